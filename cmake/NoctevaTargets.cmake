@@ -1,0 +1,44 @@
+# Shared interface targets every Nocteva target links: warnings and sanitizers.
+add_library(nocteva_warnings INTERFACE)
+target_compile_options(nocteva_warnings INTERFACE -Wall -Wextra)
+
+add_library(nocteva_sanitizers INTERFACE)
+if(NOCTEVA_SANITIZE)
+  target_compile_options(nocteva_sanitizers INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(nocteva_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+add_library(nocteva_options INTERFACE)
+target_link_libraries(nocteva_options INTERFACE nocteva_warnings nocteva_sanitizers)
+
+# nocteva_library(NAME SOURCES... [DEPENDS libs...])
+function(nocteva_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE nocteva_options)
+endfunction()
+
+# Turns a file into a C++ source defining `const char NAME[]` and `NAME_size`.
+function(nocteva_embed_file input symbol output)
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DSYMBOL=${symbol} -DOUTPUT=${output}
+            -P "${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake"
+    DEPENDS "${input}" "${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake"
+    VERBATIM)
+endfunction()
+
+# nocteva_test(NAME SOURCES... DEPENDS libs... [QT_WIDGETS])
+function(nocteva_test name)
+  cmake_parse_arguments(ARG "QT_WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock nocteva_options)
+  target_compile_definitions(${name} PRIVATE
+    NOCTEVA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  set(env "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

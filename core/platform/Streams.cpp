@@ -1,0 +1,222 @@
+#include "core/platform/Streams.h"
+
+#include "core/platform/Exceptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nocteva {
+
+std::int64_t TStream::Size()
+{
+    const std::int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+    const std::int64_t size = Seek(0, TSeekOrigin::soEnd);
+    Seek(pos, TSeekOrigin::soBeginning);
+    return size;
+}
+
+void TStream::ReadBuffer(void* buffer, std::int64_t count)
+{
+    if (count < 0 || (count != 0 && Read(buffer, count) != count))
+        throw EReadError();
+}
+
+void TStream::WriteBuffer(const void* buffer, std::int64_t count)
+{
+    if (count < 0 || (count != 0 && Write(buffer, count) != count))
+        throw EWriteError();
+}
+
+std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
+{
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    const std::int64_t result = count;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(count, CopyBufferSize)));
+    while (count > 0) {
+        const std::int64_t n = std::min(count, CopyBufferSize);
+        source.ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.data(), n);
+        count -= n;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- memory
+
+TMemoryStream::TMemoryStream(const void* data, std::int64_t size)
+    : FData(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size)
+{
+}
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count)
+{
+    const std::int64_t size = Size();
+    if (count <= 0 || FPosition >= size)
+        return 0;
+    const std::int64_t n = std::min(count, size - FPosition);
+    std::memcpy(buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)
+{
+    if (count <= 0 || FPosition < 0)
+        return 0;
+    const std::int64_t end = FPosition + count;
+    if (end > Size())
+        FData.resize(static_cast<std::size_t>(end));
+    std::memcpy(FData.data() + FPosition, buffer, static_cast<std::size_t>(count));
+    FPosition = end;
+    return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin)
+{
+    switch (origin) {
+    case TSeekOrigin::soBeginning: FPosition = offset; break;
+    case TSeekOrigin::soCurrent: FPosition += offset; break;
+    case TSeekOrigin::soEnd: FPosition = Size() + offset; break;
+    }
+    return FPosition;
+}
+
+void TMemoryStream::SetSize(std::int64_t newSize)
+{
+    FData.resize(static_cast<std::size_t>(std::max<std::int64_t>(newSize, 0)));
+    if (FPosition > newSize)
+        FPosition = newSize;
+}
+
+void TMemoryStream::Clear()
+{
+    FData.clear();
+    FData.shrink_to_fit();
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source)
+{
+    source.SetPosition(0);
+    const std::int64_t size = source.Size();
+    FData.resize(static_cast<std::size_t>(size));
+    FPosition = 0;
+    source.ReadBuffer(FData.data(), size);
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToStream(TStream& target)
+{
+    target.WriteBuffer(FData.data(), Size());
+}
+
+void TMemoryStream::SaveToFile(const std::string& fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(file);
+}
+
+// ---------------------------------------------------------------- file
+
+TFileStream::TFileStream(const std::string& fileName, std::uint32_t mode)
+    : FFileName(fileName)
+{
+    if ((mode & fmCreate) == fmCreate) {
+        FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (FHandle < 0)
+            throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+        return;
+    }
+    int flags = O_RDONLY;
+    switch (mode & 0x3) {
+    case fmOpenWrite: flags = O_WRONLY; break;
+    case fmOpenReadWrite: flags = O_RDWR; break;
+    default: break;
+    }
+    FHandle = ::open(fileName.c_str(), flags | O_CLOEXEC);
+    if (FHandle >= 0) {
+        struct stat st {};
+        if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(FHandle);
+            FHandle = -1;
+            errno = EISDIR;
+        }
+    }
+    if (FHandle < 0)
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
+{
+    std::int64_t done = 0;
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
+{
+    std::int64_t done = 0;
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
+{
+    int whence = SEEK_SET;
+    if (origin == TSeekOrigin::soCurrent)
+        whence = SEEK_CUR;
+    else if (origin == TSeekOrigin::soEnd)
+        whence = SEEK_END;
+    const off_t r = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+    return r < 0 ? -1 : static_cast<std::int64_t>(r);
+}
+
+void TFileStream::SetSize(std::int64_t newSize)
+{
+    if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
+        throw EWriteError();
+}
+
+std::int64_t TFileStream::Size()
+{
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+} // namespace nocteva

@@ -1,0 +1,104 @@
+#pragma once
+// Byte streams: the abstract stream, a memory stream and a file stream.
+// Positions and sizes are 64-bit; a read or write that cannot move all bytes
+// fails with "Stream read error" / "Stream write error" in the *Buffer forms.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nocteva {
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    // Moves up to count bytes; returns how many were moved.
+    virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
+    virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+    // Returns the new position.
+    virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+    virtual void SetSize(std::int64_t newSize) = 0;
+    virtual std::int64_t Size();
+
+    std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(std::int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+
+    // All or nothing: EReadError / EWriteError when fewer bytes move.
+    void ReadBuffer(void* buffer, std::int64_t count);
+    void WriteBuffer(const void* buffer, std::int64_t count);
+
+    // Copies count bytes from source's position; count 0 copies the whole
+    // source from its beginning. Moves through one buffer of at most
+    // CopyBufferSize bytes. Returns the number of bytes copied.
+    std::int64_t CopyFrom(TStream& source, std::int64_t count);
+
+    static constexpr std::int64_t CopyBufferSize = 61440;
+};
+
+// A stream over a growable block of memory it owns.
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    TMemoryStream(const void* data, std::int64_t size);
+
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    void SetSize(std::int64_t newSize) override;
+    std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
+
+    void Clear();
+    const std::uint8_t* Memory() const { return FData.data(); }
+    std::uint8_t* Memory() { return FData.data(); }
+    const std::vector<std::uint8_t>& Bytes() const { return FData; }
+    void LoadFromStream(TStream& source);
+    void LoadFromFile(const std::string& fileName);
+    void SaveToStream(TStream& target);
+    void SaveToFile(const std::string& fileName);
+
+private:
+    std::vector<std::uint8_t> FData;
+    std::int64_t FPosition = 0;
+};
+
+// File open modes. Sharing is advisory on this platform; the share flags are
+// accepted for the callers' sake and otherwise ignored.
+enum : std::uint32_t {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmShareCompat = 0x0000,
+    fmShareExclusive = 0x0010,
+    fmShareDenyWrite = 0x0020,
+    fmShareDenyRead = 0x0030,
+    fmShareDenyNone = 0x0040,
+    fmCreate = 0xFF00,
+};
+
+// A stream over a file. fmCreate creates the file or empties an existing one.
+// Fails with EFOpenError "Cannot open file \"NAME\". REASON" or EFCreateError
+// "Cannot create file \"NAME\". REASON".
+class TFileStream : public TStream {
+public:
+    TFileStream(const std::string& fileName, std::uint32_t mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::int64_t Read(void* buffer, std::int64_t count) override;
+    std::int64_t Write(const void* buffer, std::int64_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    void SetSize(std::int64_t newSize) override;
+    std::int64_t Size() override;
+
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    int FHandle = -1;
+};
+
+} // namespace nocteva

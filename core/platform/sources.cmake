@@ -1,0 +1,8 @@
+# Qt-free part of the platform layer: exceptions, streams, text code page,
+# formatting. The byte-format code builds on this alone (also for fuzzing).
+set(NOCTEVA_PLATFORM_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Exceptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Streams.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Format.cpp
+)
