@@ -1,1 +1,18 @@
-int main() { return 0; }
+// nocteva: the command-line tool over the core, for authors, support and
+// scripting. "nocteva --help" lists its commands.
+
+#include "apps/cli/CliCommand.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const nocteva::cli::TCliContext context{std::cout, std::cerr};
+    const int code = nocteva::cli::RunCli(args, context);
+    std::cout.flush();
+    return code;
+}

@@ -1,0 +1,99 @@
+#include "apps/cli/CliCommand.h"
+
+#include "core/platform/Exceptions.h"
+
+#include <algorithm>
+#include <exception>
+#include <ostream>
+
+namespace nocteva::cli {
+
+namespace {
+
+bool IsHelpOption(std::string_view arg)
+{
+    return arg == "--help" || arg == "-h";
+}
+
+const TCliCommand* FindCommand(std::string_view name)
+{
+    for (const TCliCommand* command : CliCommands())
+        if (command->Name == name)
+            return command;
+    return nullptr;
+}
+
+void PrintOverview(std::ostream& out)
+{
+    out << "Usage: nocteva COMMAND [ARGUMENTS]\n"
+           "\n"
+           "Works on Nocteva projects, screensaver files and setup programs.\n"
+           "\n"
+           "Commands:\n";
+    std::size_t width = 0;
+    for (const TCliCommand* command : CliCommands())
+        width = std::max(width, command->Name.size());
+    for (const TCliCommand* command : CliCommands())
+        out << "  " << command->Name << std::string(width - command->Name.size() + 2, ' ') << command->Summary
+            << '\n';
+    out << "\n"
+           "Run \"nocteva COMMAND --help\" for the arguments of a command.\n";
+}
+
+} // namespace
+
+void TCliContext::Error(std::string_view command, std::string_view message) const
+{
+    Out.flush(); // what was printed before the error comes first on a terminal
+    Err << "nocteva";
+    if (!command.empty())
+        Err << ' ' << command;
+    Err << ": " << message << '\n';
+}
+
+int RunCli(const std::vector<std::string>& args, const TCliContext& context)
+{
+    if (args.empty()) {
+        PrintOverview(context.Err);
+        return ExitUsage;
+    }
+    const std::string& name = args.front();
+    if (IsHelpOption(name) || name == "help") {
+        if (args.size() > 1 && name == "help") {
+            if (const TCliCommand* command = FindCommand(args[1])) {
+                context.Out << command->Help;
+                return ExitOk;
+            }
+            context.Error({}, "unknown command \"" + args[1] + "\"; \"nocteva --help\" lists the commands");
+            return ExitUsage;
+        }
+        PrintOverview(context.Out);
+        return ExitOk;
+    }
+    const TCliCommand* command = FindCommand(name);
+    if (!command) {
+        context.Error({}, "unknown command \"" + name + "\"; \"nocteva --help\" lists the commands");
+        return ExitUsage;
+    }
+
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    // "--help" anywhere before a "--" asks for the command's help.
+    for (const std::string& arg : rest) {
+        if (arg == "--")
+            break;
+        if (IsHelpOption(arg)) {
+            context.Out << command->Help;
+            return ExitOk;
+        }
+    }
+    try {
+        return command->Run(rest, context);
+    } catch (const Exception& e) {
+        context.Error(command->Name, e.what());
+    } catch (const std::exception& e) {
+        context.Error(command->Name, std::string("internal error: ") + e.what());
+    }
+    return ExitFailure;
+}
+
+} // namespace nocteva::cli

@@ -1,0 +1,15 @@
+#include "apps/cli/CliCommand.h"
+
+#include <array>
+
+namespace nocteva::cli {
+
+std::span<const TCliCommand* const> CliCommands()
+{
+    static constexpr std::array<const TCliCommand*, 1> commands = {
+        &DumpCommand,
+    };
+    return commands;
+}
+
+} // namespace nocteva::cli
