@@ -35,7 +35,9 @@ function(nocteva_test name)
   cmake_parse_arguments(ARG "QT_WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock nocteva_options)
+  # A test that defines its own main (to make a QApplication) keeps it: the
+  # linker takes gtest_main's only when nothing else defines main.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock nocteva_options)
   target_compile_definitions(${name} PRIVATE
     NOCTEVA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(env "QT_QPA_PLATFORM=offscreen")

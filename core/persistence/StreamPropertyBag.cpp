@@ -1,0 +1,253 @@
+#include "core/persistence/StreamPropertyBag.h"
+
+#include "core/platform/Streams.h"
+#include "core/platform/TextCodec.h"
+
+namespace nocteva {
+
+namespace {
+
+std::int64_t GetLE(const std::uint8_t* p, int n)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    return static_cast<std::int64_t>(v);
+}
+
+void PutLE(std::uint8_t* p, std::uint64_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+} // namespace
+
+TStreamPropertyBag::TStreamPropertyBag(TStream& stream) : FStream(stream) {}
+
+bool TStreamPropertyBag::Open(bool forWriting)
+{
+    if (forWriting)
+        return true;
+    FStreamSize = FStream.Size();
+    return FStreamSize > FStream.Position();
+}
+
+void TStreamPropertyBag::Close() {}
+
+// ---------------------------------------------------------------- reading
+
+std::int64_t TStreamPropertyBag::Limit()
+{
+    if (FStreamSize < 0)
+        FStreamSize = FStream.Size();
+    if (FContexts.empty())
+        return FStreamSize;
+    const TSPBContext& c = FContexts.back();
+    return c.SizePosition + c.Size;
+}
+
+void TStreamPropertyBag::Damaged(const std::string& what, const char* routine)
+{
+    const std::string message = "damaged data at byte offset " + std::to_string(FItemOffset) + ": " + what;
+    throw EPropertyBagError(ErrorText(message, routine), 0, FItemOffset);
+}
+
+void TStreamPropertyBag::StopAfterReportedError(std::uint8_t code, const std::string& message, const char* routine)
+{
+    // Without a block where one was expected, the block structure cannot be
+    // followed any further: reading stops here even under a forgiving handler.
+    ReportError(code, message, routine);
+    throw EPropertyBagError(ErrorText(message, routine), code, FItemOffset);
+}
+
+void TStreamPropertyBag::ReadRaw(void* buffer, std::int64_t count, const char* routine)
+{
+    const std::int64_t pos = FStream.Position();
+    if (count < 0 || pos < 0)
+        Damaged("negative length", routine);
+    if (count > Limit() - pos) {
+        if (FStreamSize < 0 || count > FStreamSize - pos)
+            throw EReadError();
+        Damaged("item reaches past the end of its block", routine);
+    }
+    FStream.ReadBuffer(buffer, count);
+}
+
+std::uint8_t TStreamPropertyBag::ReadTag(const char* routine)
+{
+    FItemOffset = FStream.Position();
+    std::uint8_t b[4];
+    ReadRaw(b, 4, routine);
+    return b[0];
+}
+
+std::string TStreamPropertyBag::ReadText(const char* routine)
+{
+    std::uint8_t b[4];
+    ReadRaw(b, 4, routine);
+    const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLE(b, 4)));
+    if (length < 0)
+        Damaged("negative text length " + std::to_string(length), routine);
+    // Checked against the block and the stream before anything is allocated.
+    const std::int64_t pos = FStream.Position();
+    if (length > Limit() - pos) {
+        if (length > FStreamSize - pos)
+            throw EReadError();
+        Damaged("text of " + std::to_string(length) + " bytes reaches past the end of its block", routine);
+    }
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    ReadRaw(bytes.data(), length, routine);
+    return Cp1252ToUtf8(bytes);
+}
+
+bool TStreamPropertyBag::ReadBlockHeader(std::string& name, const char* routine)
+{
+    if (ReadTag(routine) != isBlock) {
+        ReportError(pbeWrongItemSort, "", routine);
+        return false;
+    }
+    name = ReadText(routine);
+    const std::int64_t sizePosition = FStream.Position();
+    std::uint8_t b[8];
+    ReadRaw(b, 8, routine);
+    const std::int64_t size = GetLE(b, 8);
+    if (size < 8)
+        Damaged("block \"" + name + "\" has the impossible size " + std::to_string(size), routine);
+    if (size > Limit() - sizePosition) {
+        if (size > FStreamSize - sizePosition)
+            throw EReadError();
+        Damaged("block \"" + name + "\" reaches past the end of its enclosing block", routine);
+    }
+    if (FContexts.size() >= static_cast<std::size_t>(MaxBlockDepth))
+        Damaged("blocks nested more than " + std::to_string(MaxBlockDepth) + " deep", routine);
+    FContexts.push_back({sizePosition, size});
+    return true;
+}
+
+std::string TStreamPropertyBag::ReadNextBlock()
+{
+    static const char* const routine = "TStreamPropertyBag.ReadNextBlock";
+    std::string name;
+    if (!ReadBlockHeader(name, routine))
+        throw EPropertyBagError(ErrorText("", routine), pbeWrongItemSort, FItemOffset);
+    return name;
+}
+
+void TStreamPropertyBag::BeginBlockRead(const std::string& name)
+{
+    static const char* const routine = "TStreamPropertyBag.BeginBlockRead";
+    static const std::string mismatch = "TStreamPropertyBag.BeginBlockRead : block name mismatch : ";
+    std::string found;
+    if (!ReadBlockHeader(found, routine))
+        StopAfterReportedError(pbeBlockNameMismatch, mismatch, routine);
+    if (found != name)
+        ReportError(pbeBlockNameMismatch, mismatch + found, routine);
+}
+
+void TStreamPropertyBag::EndBlockRead()
+{
+    if (FContexts.empty()) {
+        ReportError(pbeEmptyBlockStack, "Tried to pop a block from an empty block stack",
+                    "TStreamPropertyBag.EndBlockRead");
+        return;
+    }
+    const TSPBContext c = FContexts.back();
+    FContexts.pop_back();
+    FStream.Seek(c.SizePosition + c.Size, TSeekOrigin::soBeginning);
+}
+
+bool TStreamPropertyBag::ReadBinaryValue(const std::string& name, void* buffer, std::int64_t count)
+{
+    static const char* const routine = "TStreamPropertyBag.ReadBinaryValue";
+    if (ReadTag(routine) != isBinary) {
+        ReportError(pbeWrongItemSort, "", routine);
+        return false;
+    }
+    const std::string found = ReadText(routine);
+    if (found != name) {
+        ReportError(pbeValueNameMismatch, "TStreamPropertyBag.ReadBinaryValue : value name mismatch : " + found,
+                    routine);
+        return false;
+    }
+    ReadRaw(buffer, count, routine);
+    return true;
+}
+
+bool TStreamPropertyBag::ReadStringValue(const std::string& name, std::string& text)
+{
+    static const char* const routine = "TStreamPropertyBag.ReadStringValue";
+    if (ReadTag(routine) != isString) {
+        ReportError(pbeWrongItemSort, "", routine);
+        return false;
+    }
+    const std::string found = ReadText(routine);
+    if (found != name) {
+        ReportError(pbeValueNameMismatch, "TStreamPropertyBag.ReadStringValue : value name mismatch : " + found,
+                    routine);
+        return false;
+    }
+    text = ReadText(routine);
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+void TStreamPropertyBag::WriteTag(TItemSort sort)
+{
+    std::uint8_t b[4];
+    PutLE(b, static_cast<std::uint32_t>(sort & 0x7F), 4);
+    FStream.WriteBuffer(b, 4);
+}
+
+void TStreamPropertyBag::WriteText(const std::string& text)
+{
+    const std::string bytes = Utf8ToCp1252(text);
+    std::uint8_t b[4];
+    PutLE(b, static_cast<std::uint32_t>(bytes.size()), 4);
+    FStream.WriteBuffer(b, 4);
+    FStream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void TStreamPropertyBag::BeginBlockWrite(const std::string& name)
+{
+    WriteTag(isBlock);
+    WriteText(name);
+    const std::int64_t sizePosition = FStream.Position();
+    FContexts.push_back({sizePosition, 0});
+    // The size is patched in when the block closes.
+    FStream.Seek(8, TSeekOrigin::soCurrent);
+}
+
+void TStreamPropertyBag::EndBlockWrite()
+{
+    if (FContexts.empty()) {
+        ReportError(pbeEmptyBlockStack, "Tried to pop a block from an empty block stack",
+                    "TStreamPropertyBag.EndBlockWrite");
+        return;
+    }
+    const TSPBContext c = FContexts.back();
+    FContexts.pop_back();
+    const std::int64_t end = FStream.Position();
+    FStream.Seek(c.SizePosition, TSeekOrigin::soBeginning);
+    std::uint8_t b[8];
+    PutLE(b, static_cast<std::uint64_t>(end - c.SizePosition), 8);
+    FStream.WriteBuffer(b, 8);
+    FStream.Seek(end, TSeekOrigin::soBeginning);
+}
+
+void TStreamPropertyBag::WriteBinaryValue(const std::string& name, const void* buffer, std::int64_t count)
+{
+    WriteTag(isBinary);
+    WriteText(name);
+    FStream.WriteBuffer(buffer, count);
+}
+
+void TStreamPropertyBag::WriteStringValue(const std::string& name, const std::string& text)
+{
+    WriteTag(isString);
+    WriteText(name);
+    WriteText(text);
+}
+
+} // namespace nocteva

@@ -1,0 +1,219 @@
+// Damaged or hostile data must end in a clear error: never a crash, a hang
+// or an allocation out of proportion to the data.
+
+#include "core/persistence/StreamPropertyBag.h"
+#include "core/platform/Streams.h"
+#include "tests/persistence/TestClasses.h"
+#include "tests/support/RawBag.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace nocteva;
+using namespace nocteva::testing_classes;
+using nocteva::testing::RawBag;
+
+namespace {
+
+class Damaged : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestClasses(); }
+};
+
+const TPropertyBagErrorEvent kIgnore = [](TPropertyBag&, std::uint8_t, const std::string&) {};
+
+enum class Outcome { Loaded, ReadError, BagError };
+
+struct Result {
+    Outcome outcome;
+    std::int64_t offset = -1;
+    std::string message;
+};
+
+Result Load(const std::string& bytes, const TPropertyBagErrorEvent& onError)
+{
+    TMemoryStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TStreamPropertyBag bag(stream);
+    std::unique_ptr<TReflectivePersistent> obj;
+    try {
+        bag.ReadObject(obj, onError);
+        return {Outcome::Loaded, -1, {}};
+    } catch (const EReadError& e) {
+        return {Outcome::ReadError, -1, e.what()};
+    } catch (const EPropertyBagError& e) {
+        return {Outcome::BagError, e.Offset(), e.what()};
+    }
+    // Any other exception escapes and fails the test.
+}
+
+// Reads objects one after another until no data remains.
+Result LoadAll(const std::string& bytes, const TPropertyBagErrorEvent& onError)
+{
+    TMemoryStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    try {
+        for (;;) {
+            TStreamPropertyBag bag(stream);
+            std::unique_ptr<TReflectivePersistent> obj;
+            if (!bag.ReadObject(obj, onError))
+                return {Outcome::Loaded, -1, {}};
+        }
+    } catch (const EReadError& e) {
+        return {Outcome::ReadError, -1, e.what()};
+    } catch (const EPropertyBagError& e) {
+        return {Outcome::BagError, e.Offset(), e.what()};
+    }
+}
+
+std::string ShapeBytes()
+{
+    TTestShape s;
+    s.Caption = "A caption with some length";
+    s.Notes = "notes";
+    s.Owner()->City = "Hamburg";
+    TTestPerson opt;
+    opt.EMail = "someone@example.org";
+    s.SetOptional(&opt);
+    TMemoryStream m;
+    s.SaveToStream(m);
+    return std::string(reinterpret_cast<const char*>(m.Memory()), m.Bytes().size());
+}
+
+std::string RichObject()
+{
+    TMemoryStream m;
+    TReflectiveObjectList list;
+    list.Add(std::make_unique<TTestShape>());
+    list.Add(nullptr);
+    TTestBlob blob;
+    blob.Data.assign(70000, 'x');
+    list.Add(blob.Clone());
+    list.SaveToStream(m);
+    return ShapeBytes() + std::string(reinterpret_cast<const char*>(m.Memory()), m.Bytes().size());
+}
+
+std::string Header(const std::string& className, std::int32_t count)
+{
+    return RawBag().ClassInfo(className, count).Bytes;
+}
+
+} // namespace
+
+TEST_F(Damaged, StructuralDamageGivesAClearErrorWithItsOffset)
+{
+    const std::string person = Header("TTestPerson", 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Outcome outcome;
+        std::int64_t offset; // -1: not checked
+    };
+    const std::int64_t after = static_cast<std::int64_t>(person.size());
+    const Case cases[] = {
+        {"negative text length", person + RawBag().Tag(0).Le(0xFFFFFFF0u, 4).Bytes, Outcome::BagError, after},
+        {"huge text length in a small file", person + RawBag().Tag(0).Le(0x7FFFFFF0u, 4).Bytes,
+         Outcome::ReadError, -1},
+        {"block smaller than its size field", person + RawBag().Tag(0).Text("Properties").Le(4, 8).Bytes,
+         Outcome::BagError, after},
+        {"negative block size", person + RawBag().Tag(0).Text("Properties").Le(~std::uint64_t{0} - 100, 8).Bytes,
+         Outcome::BagError, after},
+        {"block beyond the stream", person + RawBag().Tag(0).Text("Properties").Le(1000, 8).Bytes,
+         Outcome::ReadError, -1},
+        {"inner block beyond its enclosing block",
+         person + RawBag().Tag(0).Text("Properties").Le(28, 8).Tag(0).Text("City").Le(500, 8).Bytes +
+             std::string(600, '\0'),
+         Outcome::BagError, after + 26},
+        {"value longer than its block",
+         RawBag().Tag(0).Text("ClassInfo").Le(8 + 4 + 4 + 5 + 2, 8).Tag(2).Text("IsNIL").Le(0, 4).Bytes,
+         Outcome::BagError, 25},
+        {"unknown tag where a block is expected", RawBag().Tag(7).Bytes + std::string(40, '\0'), Outcome::BagError,
+         0},
+    };
+    for (const auto& c : cases) {
+        for (bool forgiving : {false, true}) {
+            const Result r = Load(c.bytes, forgiving ? kIgnore : TPropertyBagErrorEvent{});
+            EXPECT_EQ(static_cast<int>(r.outcome), static_cast<int>(c.outcome)) << c.what << ": " << r.message;
+            if (c.offset >= 0 && r.outcome == Outcome::BagError) {
+                EXPECT_EQ(r.offset, c.offset) << c.what << ": " << r.message;
+            }
+            if (r.outcome == Outcome::ReadError) {
+                EXPECT_EQ(r.message, "Stream read error");
+            }
+        }
+    }
+}
+
+TEST_F(Damaged, AbsurdCountsAndDeepNestingStopQuickly)
+{
+    // A list claiming two billion items but holding none.
+    const std::string count = RawBag()
+                                  .ClassInfo("TReflectiveObjectList", 0)
+                                  .Begin("Properties").End()
+                                  .Begin("InnerProperties").Begin("_Items").Int("Count", 0x7FFFFFFF).End().End()
+                                  .Bytes;
+    EXPECT_NE(static_cast<int>(Load(count, kIgnore).outcome), static_cast<int>(Outcome::Loaded));
+
+    // A property count of two billion with one property stored.
+    const std::string props = RawBag()
+                                  .ClassInfo("TTestPerson", 0x7FFFFFFF)
+                                  .Begin("Properties").Begin("City").Int("Type", 10).Str("Value", "x").End().End()
+                                  .Begin("InnerProperties").End()
+                                  .Bytes;
+    EXPECT_NE(static_cast<int>(Load(props, kIgnore).outcome), static_cast<int>(Outcome::Loaded));
+
+    // Ten thousand nested object values.
+    RawBag deep;
+    const int depth = 10000;
+    for (int i = 0; i < depth; ++i)
+        deep.ClassInfo("TTestShape", 1).Begin("Properties").Begin("Optional").Int("Type", 7).Begin("Value");
+    for (int i = 0; i < depth; ++i)
+        deep.End().End().End();
+    const Result r = Load(deep.Bytes, kIgnore);
+    EXPECT_EQ(static_cast<int>(r.outcome), static_cast<int>(Outcome::BagError));
+    EXPECT_NE(r.message.find("nested more than"), std::string::npos) << r.message;
+}
+
+TEST_F(Damaged, EveryTruncationFailsCleanly)
+{
+    const std::string full = RichObject();
+    const std::size_t firstObject = ShapeBytes().size();
+    ASSERT_EQ(static_cast<int>(LoadAll(full, {}).outcome), static_cast<int>(Outcome::Loaded));
+    // Byte by byte through the small first object, in strides through the
+    // big list behind it.
+    for (std::size_t length = 1; length < full.size(); length += (length < 4000 ? 1 : 997)) {
+        for (bool forgiving : {false, true}) {
+            const Result r = LoadAll(full.substr(0, length), forgiving ? kIgnore : TPropertyBagErrorEvent{});
+            if (length != firstObject) {
+                EXPECT_NE(static_cast<int>(r.outcome), static_cast<int>(Outcome::Loaded)) << length;
+            }
+        }
+    }
+}
+
+TEST_F(Damaged, RandomCorruptionNeverEscapesAsAnythingButAnError)
+{
+    const std::string full = RichObject().substr(0, 6000);
+    std::mt19937 random(20261212);
+    const std::uint32_t interesting[] = {0, 1, 7, 8, 0x7F, 0xFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFF8};
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = full;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % (bytes.size() - 4);
+            if (random() % 2) {
+                bytes[at] = static_cast<char>(random());
+            } else {
+                const std::uint32_t v = interesting[random() % std::size(interesting)];
+                for (int k = 0; k < 4; ++k)
+                    bytes[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+            }
+        }
+        try {
+            Load(bytes, round % 2 ? kIgnore : TPropertyBagErrorEvent{});
+        } catch (const EConvertError&) {
+            // A stored enumeration name that the class does not know.
+        } catch (const EListError&) {
+            ADD_FAILURE() << "list index error escaped in round " << round;
+        }
+    }
+}
