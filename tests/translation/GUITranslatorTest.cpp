@@ -184,8 +184,9 @@ TEST(GUITranslatorTest, TranslatesAWindow)
 TEST(GUITranslatorTest, TextsWithLineBreaksAndDeeperNamesakes)
 {
     TestWindow w;
-    // A deeper widget of the same name must not win over the direct child.
-    auto* deep = new QLabel("tief", w.grpOptions);
+    // A deeper widget of the same name, in a panel that comes first, must not
+    // win over the direct child.
+    auto* deep = new QLabel("tief", w.pnlButtons);
     deep->setObjectName("lblInfo");
     auto* translator = new TGUITranslator(w.frm.get());
     EXPECT_TRUE(translator->ApplyText("ROOT.lblinfo.Caption", "Line 1\r\nLine 2"));
