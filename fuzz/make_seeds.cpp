@@ -1,0 +1,63 @@
+// Writes the seed corpus of the fuzz targets: small valid files made with the
+// real persistence code, so the fuzzers start from well-formed structure.
+
+#include "core/model/Sequences.h"
+#include "core/persistence/StreamPropertyBag.h"
+#include "core/platform/Streams.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace nocteva;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    RegisterReflectionObjectsClasses();
+    RegisterSequenceClasses();
+
+    TSequence intro;
+    intro.SetDuration(5000);
+    intro.SetName("Intro");
+    intro.SaveToFile(dir + "/sequence.bin");
+
+    TSequenceList list;
+    for (int i = 0; i < 3; ++i) {
+        auto s = std::make_unique<TSequence>();
+        s->SetName("Sequence " + std::to_string(i) + " – Grüße");
+        s->SetDuration(1000 * (i + 1));
+        list.Add(std::move(s));
+    }
+    list.SaveToFile(dir + "/list.bin");
+
+    {
+        TFileStream f(dir + "/two-objects.bin", fmCreate);
+        intro.SaveToStream(f);
+        list.SaveToStream(f);
+    }
+    {
+        TFileStream f(dir + "/absent.bin", fmCreate);
+        TStreamPropertyBag bag(f);
+        bag.WriteObject(nullptr, {});
+    }
+    {
+        // Bulk data chunks, as media carry them.
+        TFileStream f(dir + "/stream-data.bin", fmCreate);
+        TStreamPropertyBag bag(f);
+        TMemoryStream data("chunked media bytes", 19);
+        bag.WriteStream("Data", data);
+    }
+    {
+        // A program file with the application-data trailer behind it.
+        TFileStream f(dir + "/program-with-data.bin", fmCreate);
+        f.WriteBuffer("#!program", 9);
+        intro.SaveToStream(f);
+        const std::uint8_t trailer[16] = {9, 0, 0, 0, 0, 0, 0, 0, 'A', 'P', 'P', 'D', 'A', 'T', 'A', 0};
+        f.WriteBuffer(trailer, 16);
+    }
+    return 0;
+}
