@@ -460,7 +460,7 @@ std::int64_t TWalker::DumpBinary(std::int64_t pos, std::int64_t dataPos, const T
                                  int depth, TBlockState& state)
 {
     const TLength length = BinaryValueLength(name.Bytes, dataPos, scope, state);
-    std::string text = "binary " + name.Quoted() + " " + std::to_string(length.Bytes) + " bytes";
+    std::string text = "binary " + name.Quoted() + " " + std::to_string(length.Bytes) + (length.Bytes == 1 ? " byte" : " bytes");
     if (length.ByStructure)
         text += " by structure";
     else if (!length.Source.empty())

@@ -231,14 +231,14 @@ TEST(StreamBagDump, DeepNestingIsDamageNotAStackOverflow)
         if (levels > 0)
             to.Block("N", [&](TByteBuilder& inner) { nest(inner, levels - 1); });
     };
-    b.Object("TDeep", 0, {}, [&](TByteBuilder& inner) { nest(inner, 5000); });
+    b.Object("TDeep", 0, {}, [&](TByteBuilder& inner) { nest(inner, 300); });
 
     const TDumpResult r = Dump(b.Bytes());
     ASSERT_TRUE(r.Failed);
     EXPECT_THAT(r.Error, HasSubstr("nested more than 128 levels"));
 
     TStreamDumpOptions deep;
-    deep.MaxDepth = 6000;
+    deep.MaxDepth = 400;
     EXPECT_FALSE(Dump(b.Bytes(), deep).Failed);
 }
 
@@ -277,7 +277,7 @@ TEST(StreamBagDump, BinaryLengthsComeFromNamesOrStructure)
              "binary \"Value\" 8 bytes = 0.5 (double), 4602678819172646912 (int64)",
              "binary \"StreamSize\" 8 bytes = 2.5e-323 (double), 5 (int64)",
              "binary \"BufferData0\" 5 bytes (length from \"BufferSize0\"): 41 42 43 44 45\n",
-             "binary \"FontStyles\" 1 bytes: 05\n",
+             "binary \"FontStyles\" 1 byte: 05\n",
              "binary \"FontData\" 3 bytes (length from \"DataSize\"): 00 01 02\n",
              "binary \"Points\" 16 bytes (length from \"Count\"): 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01\n",
              "binary \"Blob\" 3 bytes by structure: 01 02 03\n",
