@@ -1,6 +1,6 @@
 // The nocteva executable: command dispatch, help, and `dump` on files.
 
-#include "tests/cli/ByteFormatBuilder.h"
+#include "tests/support/ByteFormatBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "core/persistence/StreamBagDump.h"
 #include "core/platform/Streams.h"
-#include "tests/cli/ByteFormatBuilder.h"
+#include "tests/support/ByteFormatBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
