@@ -1,5 +1,6 @@
 #include "core/persistence/PropertyBag.h"
 
+#include "core/persistence/LittleEndian.h"
 #include "core/platform/Streams.h"
 
 #include <cstring>
@@ -7,20 +8,6 @@
 namespace nocteva {
 
 namespace {
-
-void PutLE(std::uint8_t* p, std::uint64_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint64_t GetLE(const std::uint8_t* p, int n)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-    return v;
-}
 
 // Restores the current object when a read or write of an object ends.
 class TCurrentObjectScope {
@@ -98,28 +85,41 @@ void TPropertyBag::EndBlockReadQuietly() noexcept
 
 // ---------------------------------------------------------------- typed values
 
+bool TPropertyBag::ReadLittleEndian(const std::string& name, std::uint64_t& bits, int size)
+{
+    std::uint8_t b[8];
+    if (!ReadBinaryValue(name, b, size))
+        return false;
+    bits = GetLittleEndian(b, size);
+    return true;
+}
+
+void TPropertyBag::WriteLittleEndian(const std::string& name, std::uint64_t bits, int size)
+{
+    std::uint8_t b[8];
+    PutLittleEndian(b, bits, size);
+    WriteBinaryValue(name, b, size);
+}
+
 bool TPropertyBag::ReadIntegerValue(const std::string& name, std::int32_t& value)
 {
-    std::uint8_t b[4];
-    if (!ReadBinaryValue(name, b, 4))
+    std::uint64_t bits = 0;
+    if (!ReadLittleEndian(name, bits, 4))
         return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLE(b, 4)));
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     return true;
 }
 
 void TPropertyBag::WriteIntegerValue(const std::string& name, std::int32_t value)
 {
-    std::uint8_t b[4];
-    PutLE(b, static_cast<std::uint32_t>(value), 4);
-    WriteBinaryValue(name, b, 4);
+    WriteLittleEndian(name, static_cast<std::uint32_t>(value), 4);
 }
 
 bool TPropertyBag::ReadFloatValue(const std::string& name, double& value)
 {
-    std::uint8_t b[8];
-    if (!ReadBinaryValue(name, b, 8))
+    std::uint64_t bits = 0;
+    if (!ReadLittleEndian(name, bits, 8))
         return false;
-    const std::uint64_t bits = GetLE(b, 8);
     std::memcpy(&value, &bits, 8);
     return true;
 }
@@ -128,25 +128,21 @@ void TPropertyBag::WriteFloatValue(const std::string& name, double value)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, 8);
-    std::uint8_t b[8];
-    PutLE(b, bits, 8);
-    WriteBinaryValue(name, b, 8);
+    WriteLittleEndian(name, bits, 8);
 }
 
 bool TPropertyBag::ReadInt64Value(const std::string& name, std::int64_t& value)
 {
-    std::uint8_t b[8];
-    if (!ReadBinaryValue(name, b, 8))
+    std::uint64_t bits = 0;
+    if (!ReadLittleEndian(name, bits, 8))
         return false;
-    value = static_cast<std::int64_t>(GetLE(b, 8));
+    value = static_cast<std::int64_t>(bits);
     return true;
 }
 
 void TPropertyBag::WriteInt64Value(const std::string& name, std::int64_t value)
 {
-    std::uint8_t b[8];
-    PutLE(b, static_cast<std::uint64_t>(value), 8);
-    WriteBinaryValue(name, b, 8);
+    WriteLittleEndian(name, static_cast<std::uint64_t>(value), 8);
 }
 
 bool TPropertyBag::ReadBooleanValue(const std::string& name, bool& value)
@@ -265,19 +261,21 @@ bool TPropertyBag::ReadObject(TReflectivePersistent& obj, const TPropertyBagErro
 
 void TPropertyBag::ReadObjectValue(const std::string& name, std::unique_ptr<TReflectivePersistent>& obj)
 {
-    const TPropertyBagErrorEvent handler = FOnError;
-    BeginBlockRead(name);
-    TBlockReadGuard guard(*this);
-    ReadObject(obj, handler);
-    guard.Close();
+    ReadObjectValueBlock(name, obj ? obj.get() : nullptr, obj ? nullptr : &obj);
 }
 
 void TPropertyBag::ReadObjectValue(const std::string& name, TReflectivePersistent& obj)
 {
+    ReadObjectValueBlock(name, &obj, nullptr);
+}
+
+void TPropertyBag::ReadObjectValueBlock(const std::string& name, TReflectivePersistent* given,
+                                        std::unique_ptr<TReflectivePersistent>* created)
+{
     const TPropertyBagErrorEvent handler = FOnError;
     BeginBlockRead(name);
     TBlockReadGuard guard(*this);
-    ReadObject(obj, handler);
+    DoReadObject(given, created, handler);
     guard.Close();
 }
 

@@ -121,6 +121,10 @@ protected:
 private:
     bool DoReadObject(TReflectivePersistent* given, std::unique_ptr<TReflectivePersistent>* created,
                       const TPropertyBagErrorEvent& onError);
+    void ReadObjectValueBlock(const std::string& name, TReflectivePersistent* given,
+                              std::unique_ptr<TReflectivePersistent>* created);
+    bool ReadLittleEndian(const std::string& name, std::uint64_t& bits, int size);
+    void WriteLittleEndian(const std::string& name, std::uint64_t bits, int size);
     void ReadProperty(TReflectivePersistent& obj);
     void ReadPropertyValue(TReflectivePersistent& obj, int index);
     void WriteProperty(const TReflectivePersistent& obj, int index);

@@ -1,27 +1,10 @@
 #include "core/persistence/StreamPropertyBag.h"
 
+#include "core/persistence/LittleEndian.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 
 namespace nocteva {
-
-namespace {
-
-std::int64_t GetLE(const std::uint8_t* p, int n)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-    return static_cast<std::int64_t>(v);
-}
-
-void PutLE(std::uint8_t* p, std::uint64_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-} // namespace
 
 TStreamPropertyBag::TStreamPropertyBag(TStream& stream) : FStream(stream) {}
 
@@ -86,7 +69,7 @@ std::string TStreamPropertyBag::ReadText(const char* routine)
 {
     std::uint8_t b[4];
     ReadRaw(b, 4, routine);
-    const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLE(b, 4)));
+    const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLittleEndian(b, 4)));
     if (length < 0)
         Damaged("negative text length " + std::to_string(length), routine);
     // Checked against the block and the stream before anything is allocated.
@@ -111,7 +94,7 @@ bool TStreamPropertyBag::ReadBlockHeader(std::string& name, const char* routine)
     const std::int64_t sizePosition = FStream.Position();
     std::uint8_t b[8];
     ReadRaw(b, 8, routine);
-    const std::int64_t size = GetLE(b, 8);
+    const auto size = static_cast<std::int64_t>(GetLittleEndian(b, 8));
     if (size < 8)
         Damaged("block \"" + name + "\" has the impossible size " + std::to_string(size), routine);
     if (size > Limit() - sizePosition) {
@@ -196,7 +179,7 @@ bool TStreamPropertyBag::ReadStringValue(const std::string& name, std::string& t
 void TStreamPropertyBag::WriteTag(TItemSort sort)
 {
     std::uint8_t b[4];
-    PutLE(b, static_cast<std::uint32_t>(sort & 0x7F), 4);
+    PutLittleEndian(b, static_cast<std::uint32_t>(sort & 0x7F), 4);
     FStream.WriteBuffer(b, 4);
 }
 
@@ -204,7 +187,7 @@ void TStreamPropertyBag::WriteText(const std::string& text)
 {
     const std::string bytes = Utf8ToCp1252(text);
     std::uint8_t b[4];
-    PutLE(b, static_cast<std::uint32_t>(bytes.size()), 4);
+    PutLittleEndian(b, static_cast<std::uint32_t>(bytes.size()), 4);
     FStream.WriteBuffer(b, 4);
     FStream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
@@ -231,7 +214,7 @@ void TStreamPropertyBag::EndBlockWrite()
     const std::int64_t end = FStream.Position();
     FStream.Seek(c.SizePosition, TSeekOrigin::soBeginning);
     std::uint8_t b[8];
-    PutLE(b, static_cast<std::uint64_t>(end - c.SizePosition), 8);
+    PutLittleEndian(b, static_cast<std::uint64_t>(end - c.SizePosition), 8);
     FStream.WriteBuffer(b, 8);
     FStream.Seek(end, TSeekOrigin::soBeginning);
 }

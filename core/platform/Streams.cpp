@@ -164,12 +164,16 @@ TFileStream::~TFileStream()
         ::close(FHandle);
 }
 
-std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
+namespace {
+
+// Repeats a partial read or write until all bytes moved, the end came or an
+// error other than an interruption stopped it.
+template <class TOperation>
+std::int64_t TransferAll(std::int64_t count, TOperation operation)
 {
     std::int64_t done = 0;
-    auto* p = static_cast<std::uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(count - done));
+        const ssize_t n = operation(done, static_cast<std::size_t>(count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -179,19 +183,18 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
     return done;
 }
 
+} // namespace
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
+{
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    return TransferAll(count, [&](std::int64_t at, std::size_t n) { return ::read(FHandle, p + at, n); });
+}
+
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 {
-    std::int64_t done = 0;
     const auto* p = static_cast<const std::uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return TransferAll(count, [&](std::int64_t at, std::size_t n) { return ::write(FHandle, p + at, n); });
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
