@@ -75,6 +75,11 @@ bool TSequence::IsRunning() const
     return Elapsed() < FDuration;
 }
 
+int TSequence::MediaUseCount(std::int32_t) const
+{
+    return 0;
+}
+
 // ---------------------------------------------------------------- TSequenceList
 
 const TReflectiveClass& TSequenceList::StaticClass()

@@ -12,6 +12,8 @@
 
 namespace nocteva {
 
+class TScreenSaverProject;
+
 class TSequence : public TReflectivePersistent {
     NOCTEVA_REFLECTIVE_CLASS(TSequence)
 public:
@@ -46,6 +48,19 @@ public:
 
     virtual bool IsRunning() const;
 
+    // What the project asks of every kind of sequence. The kinds that show
+    // or play media, draw text or carry a transition answer in their own
+    // classes; a plain timed sequence uses nothing.
+    TScreenSaverProject* Project() const { return FProject; }
+    virtual void SetProject(TScreenSaverProject* project) { FProject = project; }
+    // How often this sequence (with its transition) refers to the media.
+    virtual int MediaUseCount(std::int32_t mediaId) const;
+    // Text sequences name the font they draw with; others give "".
+    virtual bool IsTextSequence() const { return false; }
+    virtual std::string FontName() const { return {}; }
+    // The duration of the transition in front of this sequence, 0 for none.
+    virtual std::int32_t TransitionDuration() const { return 0; }
+
 protected:
     virtual void DoStart() {}
     virtual void DoStop() {}
@@ -56,6 +71,7 @@ private:
     std::uint32_t FStartTime = 0;
     std::string FName;
     bool FActive = false;
+    TScreenSaverProject* FProject = nullptr;
 };
 
 class TSequenceList : public TReflectiveObjectList {
