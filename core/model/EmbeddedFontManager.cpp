@@ -1,1 +1,234 @@
-// (being written)
+#include "core/model/EmbeddedFontManager.h"
+
+#include "core/persistence/PropertyBag.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/Streams.h"
+#include "core/platform/TextCodec.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+
+namespace nocteva {
+
+bool QueryFontData(const std::string& familyName, std::vector<std::uint8_t>& data)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
+    if (!pattern)
+        return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return false;
+    bool ok = false;
+    FcChar8* file = nullptr;
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        // Only outline fonts carry a font file that can be installed elsewhere.
+        const bool outline = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
+                             (std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0 ||
+                              std::strcmp(reinterpret_cast<const char*>(format), "CFF") == 0);
+        if (outline) {
+            try {
+                TMemoryStream bytes;
+                bytes.LoadFromFile(reinterpret_cast<const char*>(file));
+                data.assign(bytes.Memory(), bytes.Memory() + bytes.Size());
+                ok = !data.empty();
+            } catch (const Exception&) {
+                ok = false;
+            }
+        }
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+// ---------------------------------------------------------------- TEmbeddedFont
+
+const TReflectiveClass& TEmbeddedFont::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TEmbeddedFont, TReflectivePersistent>(
+        "TEmbeddedFont", {published::String("Name", &TEmbeddedFont::Name)});
+    return cls;
+}
+
+TEmbeddedFont::TEmbeddedFont(const std::string& name, TEmbeddedFontManager* manager) : Name(name), FManager(manager)
+{
+}
+
+TEmbeddedFont::~TEmbeddedFont()
+{
+    Uninstall();
+}
+
+void TEmbeddedFont::Uninstall()
+{
+    if (FInstalledId >= 0 && qGuiApp)
+        QFontDatabase::removeApplicationFont(FInstalledId);
+    FInstalledId = -1;
+    FFontFile.Reset();
+}
+
+void TEmbeddedFont::ReadInnerProperties(TPropertyBag& bag)
+{
+    TReflectivePersistent::ReadInnerProperties(bag);
+    Uninstall();
+    FIsEmbedded = false;
+    bag.BeginBlockRead("EmbeddedFontData");
+    TBlockReadGuard guard(bag);
+    std::int32_t embedded = 0;
+    bag.ReadIntegerValue("IsEmbedded", embedded);
+    if ((embedded & 0xFF) != 0) {
+        std::int32_t size = 0;
+        bag.ReadIntegerValue("DataSize", size);
+        // The stated size must fit in the data before a buffer is made for it.
+        bag.CheckValueLength(size);
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+        if (bag.ReadBinaryValue("FontData", data.data(), size)) {
+            FIsEmbedded = true;
+            FFontFile = TTempFile(CreateUniqueTempFile("EMB_FNT_", "TTF"));
+            {
+                TFileStream file(FFontFile.Path(), fmCreate);
+                file.WriteBuffer(data.data(), size);
+            }
+            if (qGuiApp) {
+                FInstalledId = QFontDatabase::addApplicationFont(QString::fromStdString(FFontFile.Path()));
+                if (FInstalledId < 0)
+                    ApplicationMessageBox("TEmbeddedFont.ReadInnerProperties\nThe font file could not be installed.",
+                                          "Error", mbOK | mbIconError);
+            }
+        }
+    }
+    guard.Close();
+}
+
+void TEmbeddedFont::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TReflectivePersistent::WriteInnerProperties(bag);
+    std::vector<std::uint8_t> data;
+    bool have = false;
+    if (!FFontFile.Empty()) {
+        // A font that came with the project keeps its own data, also on a
+        // machine where the name maps to another font.
+        try {
+            TMemoryStream bytes;
+            bytes.LoadFromFile(FFontFile.Path());
+            data.assign(bytes.Memory(), bytes.Memory() + bytes.Size());
+            have = !data.empty();
+        } catch (const Exception&) {
+            have = false;
+        }
+    }
+    if (!have)
+        have = QueryFontData(Name, data);
+    bag.BeginBlockWrite("EmbeddedFontData");
+    if (have) {
+        bag.WriteIntegerValue("IsEmbedded", 1);
+        bag.WriteIntegerValue("DataSize", static_cast<std::int32_t>(data.size()));
+        bag.WriteBinaryValue("FontData", data.data(), static_cast<std::int64_t>(data.size()));
+    } else {
+        bag.WriteIntegerValue("IsEmbedded", 0);
+    }
+    bag.EndBlockWrite();
+}
+
+// ---------------------------------------------------------------- TEmbeddedFontManager
+
+namespace {
+
+class TFontList : public TReflectiveObjectList {
+    NOCTEVA_REFLECTIVE_CLASS(TFontList)
+protected:
+    bool AcceptsItem(const TReflectivePersistent* item) const override
+    {
+        return item && item->InheritsFrom(TEmbeddedFont::StaticClass());
+    }
+};
+
+const TReflectiveClass& TFontList::StaticClass()
+{
+    // Stored under the plain list's class name, as the data has always had it.
+    static const TReflectiveClass cls =
+        TReflectiveClass::Make<TFontList, TReflectiveObjectList>("TReflectiveObjectList", {});
+    return cls;
+}
+
+} // namespace
+
+const TReflectiveClass& TEmbeddedFontManager::StaticClass()
+{
+    static const TReflectiveClass cls =
+        TReflectiveClass::Make<TEmbeddedFontManager, TReflectivePersistent>("TEmbeddedFontManager", {});
+    return cls;
+}
+
+TEmbeddedFontManager::TEmbeddedFontManager() : FFontList(std::make_unique<TFontList>()) {}
+
+TEmbeddedFontManager::~TEmbeddedFontManager() = default;
+
+void TEmbeddedFontManager::AddFont(const std::string& name)
+{
+    int index = -1;
+    if (!IndexOfFont(name, index))
+        FFontList->Add(std::make_unique<TEmbeddedFont>(name, this));
+}
+
+bool TEmbeddedFontManager::IndexOfFont(const std::string& name, int& index) const
+{
+    for (int i = 0; i < FontCount(); ++i) {
+        if (SameTextUtf8(Fonts(i)->Name, name)) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TEmbeddedFontManager::FontCount() const
+{
+    return FFontList->Count();
+}
+
+TEmbeddedFont* TEmbeddedFontManager::Fonts(int index) const
+{
+    return static_cast<TEmbeddedFont*>(FFontList->Items(index));
+}
+
+void TEmbeddedFontManager::DeleteFont(int index)
+{
+    FFontList->Delete(index);
+}
+
+void TEmbeddedFontManager::Clear()
+{
+    FFontList->Clear();
+}
+
+void TEmbeddedFontManager::LinkFonts()
+{
+    for (int i = 0; i < FontCount(); ++i)
+        Fonts(i)->SetManager(this);
+}
+
+void TEmbeddedFontManager::ReadInnerProperties(TPropertyBag& bag)
+{
+    TReflectivePersistent::ReadInnerProperties(bag);
+    Clear();
+    bag.ReadObjectValue("FontList", *FFontList);
+    LinkFonts();
+}
+
+void TEmbeddedFontManager::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TReflectivePersistent::WriteInnerProperties(bag);
+    bag.WriteObjectValue("FontList", FFontList.get());
+}
+
+} // namespace nocteva

@@ -1,1 +1,296 @@
-// (being written)
+#include "core/model/MediaManager.h"
+
+#include "core/persistence/PropertyBag.h"
+#include "core/platform/Streams.h"
+
+#include <QImageReader>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace nocteva {
+
+namespace {
+
+// Days from 1899-12-30 (the date-time epoch) to 1970-01-01.
+constexpr double kUnixEpochDays = 25569.0;
+
+std::string ExtensionOf(const std::string& fileName)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return fileName.substr(dot + 1);
+}
+
+} // namespace
+
+bool FileAgeAndSize(const std::string& fileName, double& age, std::int64_t& size)
+{
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::tm local {};
+    const std::time_t t = st.st_mtime;
+    ::localtime_r(&t, &local);
+    // Local wall-clock time in two-second steps, as file ages are kept.
+    const std::time_t wall = ::timegm(&local);
+    const std::int64_t seconds = static_cast<std::int64_t>(wall) / 2 * 2;
+    age = kUnixEpochDays + static_cast<double>(seconds) / 86400.0;
+    size = static_cast<std::int64_t>(st.st_size);
+    return true;
+}
+
+// ---------------------------------------------------------------- TMedia
+
+const TReflectiveClass& TMedia::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TMedia, TReflectivePersistent>(
+        "TMedia", {
+                      published::Integer("MediaID", &TMedia::MediaID),
+                      published::Enumeration("MediaType", &TMedia::MediaType,
+                                             {"mtImage", "mtMovie", "mtMusicSound"}),
+                  });
+    return cls;
+}
+
+TMedia::TMedia(TMediaManager* manager, TMediaType mediaType, const std::string& fileName, std::int32_t mediaId)
+    : MediaID(mediaId), MediaType(mediaType), Extension(ExtensionOf(fileName)), OriginalFileName(fileName),
+      FManager(manager)
+{
+    std::int64_t size = 0;
+    if (!FileAgeAndSize(fileName, FileDate, size))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno ? errno : ENOENT));
+    FileSize = static_cast<std::int32_t>(size);
+    TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
+    NewWorkingFile();
+    TFileStream target(WorkingFileName(), fmCreate);
+    target.CopyFrom(source, 0);
+}
+
+TMedia::~TMedia() = default;
+
+void TMedia::NewWorkingFile()
+{
+    FWorkingFile = TTempFile(CreateUniqueTempFile("SCR_MEDIA", SafeExtension(Extension)));
+}
+
+void TMedia::AssignInnerProperties(const TReflectivePersistent& source)
+{
+    // Only the published MediaID and MediaType travel by copy; nothing in the
+    // system copies media with their content.
+    TReflectivePersistent::AssignInnerProperties(source);
+}
+
+void TMedia::ReadInnerProperties(TPropertyBag& bag)
+{
+    TReflectivePersistent::ReadInnerProperties(bag);
+    bag.ReadStringValue("Extension", Extension);
+    bag.ReadStringValue("OriginalFileName", OriginalFileName);
+    bag.ReadIntegerValue("FileSize", FileSize);
+    bag.ReadFloatValue("FileDate", FileDate);
+    UnloadPicture();
+    NewWorkingFile();
+    TFileStream file(WorkingFileName(), fmCreate);
+    bag.ReadStream("MediaContent", file);
+}
+
+void TMedia::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TReflectivePersistent::WriteInnerProperties(bag);
+    bag.WriteStringValue("Extension", Extension);
+    bag.WriteStringValue("OriginalFileName", OriginalFileName);
+    bag.WriteIntegerValue("FileSize", FileSize);
+    bag.WriteFloatValue("FileDate", FileDate);
+    if (WorkingFileName().empty()) {
+        TMemoryStream none;
+        bag.WriteStream("MediaContent", none);
+        return;
+    }
+    TFileStream file(WorkingFileName(), fmOpenRead | fmShareDenyWrite);
+    bag.WriteStream("MediaContent", file);
+}
+
+void TMedia::LoadPicture()
+{
+    QImageReader reader(QString::fromStdString(WorkingFileName()));
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic("Invalid graphic: \"" + OriginalFileName + "\" (" +
+                              reader.errorString().toStdString() + ")");
+    FPicture = std::move(image);
+}
+
+void TMedia::UnloadPicture()
+{
+    FPicture = QImage();
+    FLastUse = -1;
+}
+
+// ---------------------------------------------------------------- TMediaManager
+
+namespace {
+
+class TMediaList : public TReflectiveObjectList {
+    NOCTEVA_REFLECTIVE_CLASS(TMediaList)
+protected:
+    // Only media enter the list; anything else in damaged data is dropped.
+    bool AcceptsItem(const TReflectivePersistent* item) const override
+    {
+        return item && item->InheritsFrom(TMedia::StaticClass());
+    }
+};
+
+const TReflectiveClass& TMediaList::StaticClass()
+{
+    // Stored under the plain list's class name, as the data has always had it.
+    static const TReflectiveClass cls =
+        TReflectiveClass::Make<TMediaList, TReflectiveObjectList>("TReflectiveObjectList", {});
+    return cls;
+}
+
+} // namespace
+
+const TReflectiveClass& TMediaManager::StaticClass()
+{
+    static const TReflectiveClass cls =
+        TReflectiveClass::Make<TMediaManager, TReflectivePersistent>("TMediaManager", {});
+    return cls;
+}
+
+TMediaManager::TMediaManager() : FMediaList(std::make_unique<TMediaList>()) {}
+
+TMediaManager::~TMediaManager() = default;
+
+std::int32_t TMediaManager::AddMedia(const std::string& fileName, TMediaType mediaType)
+{
+    double age = 0;
+    std::int64_t size = 0;
+    if (!FileAgeAndSize(fileName, age, size))
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno ? errno : ENOENT));
+    const auto size32 = static_cast<std::int32_t>(size);
+    for (int i = 0; i < MediaCount(); ++i) {
+        TMedia* m = Media(i);
+        if (m->FileSize == size32 && m->FileDate == age && m->OriginalFileName == fileName)
+            return m->MediaID;
+    }
+    // The number is spent even when the file then cannot be copied.
+    const std::int32_t id = ++FLastMediaId;
+    FMediaList->Add(std::make_unique<TMedia>(this, mediaType, fileName, id));
+    return id;
+}
+
+TMedia* TMediaManager::FindMedia(std::int32_t mediaId) const
+{
+    int index = -1;
+    return IndexOfMedia(mediaId, index) ? Media(index) : nullptr;
+}
+
+bool TMediaManager::IndexOfMedia(std::int32_t mediaId, int& index) const
+{
+    for (int i = 0; i < MediaCount(); ++i) {
+        if (Media(i)->MediaID == mediaId) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TMediaManager::MediaCount() const
+{
+    return FMediaList->Count();
+}
+
+TMedia* TMediaManager::Media(int index) const
+{
+    return static_cast<TMedia*>(FMediaList->Items(index));
+}
+
+void TMediaManager::DeleteMedia(int index)
+{
+    FMediaList->Delete(index);
+}
+
+const QImage& TMediaManager::GetPicture(TMedia& media)
+{
+    if (!media.PictureLoaded())
+        media.LoadPicture();
+    media.FLastUse = NextUseStamp();
+    // Trim the cache, oldest first; the picture just asked for is the newest
+    // and therefore stays, however large.
+    while (LoadedCount() > 1 && LoadedBytes() > PictureCacheBytes) {
+        TMedia* oldest = nullptr;
+        for (int i = 0; i < MediaCount(); ++i) {
+            TMedia* m = Media(i);
+            if (m->PictureLoaded() && (!oldest || m->FLastUse < oldest->FLastUse))
+                oldest = m;
+        }
+        oldest->UnloadPicture();
+    }
+    return media.Picture();
+}
+
+int TMediaManager::LoadedCount() const
+{
+    int n = 0;
+    for (int i = 0; i < MediaCount(); ++i)
+        n += Media(i)->PictureLoaded() ? 1 : 0;
+    return n;
+}
+
+std::int64_t TMediaManager::LoadedBytes() const
+{
+    std::int64_t bytes = 0;
+    for (int i = 0; i < MediaCount(); ++i) {
+        const TMedia* m = Media(i);
+        if (m->PictureLoaded())
+            bytes += static_cast<std::int64_t>(m->Picture().width()) * m->Picture().height() * 4;
+    }
+    return bytes;
+}
+
+std::int64_t TMediaManager::TotalFileSize() const
+{
+    std::int64_t total = 0;
+    for (int i = 0; i < MediaCount(); ++i)
+        total += static_cast<std::uint32_t>(Media(i)->FileSize);
+    return total;
+}
+
+void TMediaManager::LinkMedia()
+{
+    for (int i = 0; i < MediaCount(); ++i)
+        Media(i)->SetManager(this);
+}
+
+void TMediaManager::AssignInnerProperties(const TReflectivePersistent& source)
+{
+    TReflectivePersistent::AssignInnerProperties(source);
+    const auto& other = static_cast<const TMediaManager&>(source);
+    FMediaList->Assign(*other.FMediaList);
+    FLastMediaId = other.FLastMediaId;
+    LinkMedia();
+}
+
+void TMediaManager::ReadInnerProperties(TPropertyBag& bag)
+{
+    TReflectivePersistent::ReadInnerProperties(bag);
+    bag.ReadObjectValue("MediaList", *FMediaList);
+    bag.ReadIntegerValue("LastMediaId", FLastMediaId);
+    LinkMedia();
+}
+
+void TMediaManager::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TReflectivePersistent::WriteInnerProperties(bag);
+    bag.WriteObjectValue("MediaList", FMediaList.get());
+    bag.WriteIntegerValue("LastMediaId", FLastMediaId);
+}
+
+} // namespace nocteva

@@ -1,1 +1,449 @@
-// (being written)
+#include "core/model/ScreenSaverModel.h"
+
+#include "core/model/EmbeddedFontManager.h"
+#include "core/model/MediaManager.h"
+#include "core/model/TempFiles.h"
+#include "core/persistence/PropertyBag.h"
+#include "core/persistence/RegistryPropertyBag.h"
+#include "core/platform/Streams.h"
+#include "core/translation/MessageRoutines.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#ifndef NOCTEVA_VERSION
+#define NOCTEVA_VERSION "0.0.0"
+#endif
+
+namespace nocteva {
+
+// ---------------------------------------------------------------- resolutions
+
+namespace {
+
+struct TResolutionInfo {
+    int Width, Height;
+    const char* Text;
+};
+
+constexpr TResolutionInfo kResolutions[] = {
+    {640, 480, "640x480"}, {800, 600, "800x600"}, {1024, 768, "1024x768"},
+    {1280, 960, "1280x960"}, {1600, 1200, "1600x1200"},
+};
+
+const TResolutionInfo* Info(TScreenResolution r)
+{
+    const auto i = static_cast<std::int32_t>(r);
+    return (i >= 0 && i < 5) ? &kResolutions[i] : nullptr;
+}
+
+} // namespace
+
+int ResolutionWidth(TScreenResolution r)
+{
+    return Info(r) ? Info(r)->Width : 0;
+}
+
+int ResolutionHeight(TScreenResolution r)
+{
+    return Info(r) ? Info(r)->Height : 0;
+}
+
+std::string ResolutionText(TScreenResolution r)
+{
+    return Info(r) ? Info(r)->Text : "";
+}
+
+const std::vector<std::string>& ResolutionNames()
+{
+    static const std::vector<std::string> names = {"sr640x480", "sr800x600", "sr1024x768", "sr1280x960",
+                                                   "sr1600x1200"};
+    return names;
+}
+
+const std::string& ProgramVersion()
+{
+    static const std::string version = NOCTEVA_VERSION;
+    return version;
+}
+
+double NowAsDateTime()
+{
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    // Local wall-clock time, as date-time values always are.
+    const auto wall = static_cast<std::int64_t>(::timegm(&local));
+    return 25569.0 + (static_cast<double>(wall) + static_cast<double>(ms % 1000) / 1000.0) / 86400.0;
+}
+
+// ---------------------------------------------------------------- small classes
+
+const TReflectiveClass& TPersonalInfo::StaticClass()
+{
+    using published::String;
+    static const TReflectiveClass cls = TReflectiveClass::Make<TPersonalInfo, TReflectivePersistent>(
+        "TPersonalInfo", {
+                             String("LastName", &TPersonalInfo::LastName),
+                             String("FirstName", &TPersonalInfo::FirstName),
+                             String("Street", &TPersonalInfo::Street),
+                             String("ZIP", &TPersonalInfo::ZIP),
+                             String("City", &TPersonalInfo::City),
+                             String("Country", &TPersonalInfo::Country),
+                             String("Phone", &TPersonalInfo::Phone),
+                             String("EMail", &TPersonalInfo::EMail),
+                         });
+    return cls;
+}
+
+const TReflectiveClass& TScreenSaverUserProperties::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TScreenSaverUserProperties, TReflectivePersistent>(
+        "TScreenSaverUserProperties",
+        {
+            published::Boolean("UseStandardResolution", &TScreenSaverUserProperties::UseStandardResolution),
+            published::Boolean("InterpolateToFullscreen", &TScreenSaverUserProperties::InterpolateToFullscreen),
+        });
+    return cls;
+}
+
+// ---------------------------------------------------------------- TScreenSaverInfo
+
+const TReflectiveClass& TScreenSaverInfo::StaticClass()
+{
+    using namespace published;
+    static const TReflectiveClass cls = TReflectiveClass::Make<TScreenSaverInfo, TReflectivePersistent>(
+        "TScreenSaverInfo",
+        {
+            Float("CreationDate", &TScreenSaverInfo::CreationDate),
+            Object<TScreenSaverInfo, TPersonalInfo>("CreatorInfo", &TScreenSaverInfo::CreatorInfo,
+                                                    &TScreenSaverInfo::SetCreatorInfo),
+            String("CreatorLicense", &TScreenSaverInfo::CreatorLicense),
+            String("ProductName", &TScreenSaverInfo::ProductName),
+            String("ProductVersion", &TScreenSaverInfo::ProductVersion),
+            Enumeration("Resolution", &TScreenSaverInfo::Resolution, ResolutionNames()),
+            String("ScreenSaverName", &TScreenSaverInfo::ScreenSaverName),
+        });
+    return cls;
+}
+
+TScreenSaverInfo::TScreenSaverInfo()
+    : CreationDate(NowAsDateTime()), ScreenSaverName(TranslateText("txtScreensaverDefaultName")),
+      FCreatorInfo(std::make_unique<TPersonalInfo>()),
+      FUserProperties(std::make_unique<TScreenSaverUserProperties>())
+{
+}
+
+TScreenSaverInfo::~TScreenSaverInfo() = default;
+
+void TScreenSaverInfo::SetCreatorInfo(const TPersonalInfo* info)
+{
+    if (info)
+        FCreatorInfo->Assign(*info);
+}
+
+std::string TScreenSaverInfo::UserPropertiesKey() const
+{
+    return "Software\\Karvelo\\Nocteva\\ScreenSavers\\" + ScreenSaverName + "\\UserProperties";
+}
+
+void TScreenSaverInfo::LoadUserProperties()
+{
+    FUserProperties->LoadFromRegistry(UserPropertiesKey(), TRootKey::CurrentUser);
+}
+
+void TScreenSaverInfo::SaveUserProperties() const
+{
+    FUserProperties->SaveToRegistry(UserPropertiesKey(), TRootKey::CurrentUser);
+}
+
+// ---------------------------------------------------------------- TScreenSaverProject
+
+const TReflectiveClass& TScreenSaverProject::StaticClass()
+{
+    using namespace published;
+    static const TReflectiveClass cls = TReflectiveClass::Make<TScreenSaverProject, TReflectivePersistent>(
+        "TScreenSaverProject",
+        {
+            ReadOnlyObject<TScreenSaverProject, TMediaManager>(
+                "MediaManager", +[](const TScreenSaverProject& p) -> TReflectivePersistent* {
+                    return &p.MediaManager();
+                }),
+            String("Name", &TScreenSaverProject::Name, &TScreenSaverProject::SetName),
+            Object<TScreenSaverProject, TScreenSaverInfo>(
+                "ScreenSaverInfo",
+                +[](const TScreenSaverProject& p) -> TReflectivePersistent* { return &p.ScreenSaverInfo(); },
+                &TScreenSaverProject::SetScreenSaverInfo),
+            ReadOnlyObject<TScreenSaverProject, TSequenceList>(
+                "Sequences",
+                +[](const TScreenSaverProject& p) -> TReflectivePersistent* { return &p.Sequences(); }),
+        });
+    return cls;
+}
+
+TScreenSaverProject::TScreenSaverProject()
+    : FScreenSaverInfo(std::make_unique<TScreenSaverInfo>()), FSequences(std::make_unique<TSequenceList>()),
+      FMediaManager(std::make_unique<TMediaManager>()), FFontManager(std::make_unique<TEmbeddedFontManager>())
+{
+}
+
+TScreenSaverProject::~TScreenSaverProject()
+{
+    // Sequences go before the media and fonts they refer to.
+    FSequences.reset();
+}
+
+void TScreenSaverProject::SetScreenSaverInfo(const TScreenSaverInfo* info)
+{
+    if (info)
+        FScreenSaverInfo->Assign(*info);
+}
+
+std::string TScreenSaverProject::Name() const
+{
+    return FScreenSaverInfo->ScreenSaverName;
+}
+
+void TScreenSaverProject::SetName(const std::string& name)
+{
+    FScreenSaverInfo->ScreenSaverName = name;
+}
+
+std::string TScreenSaverProject::ProjectFileName() const
+{
+    std::string folder = FFolder;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + Name() + ".psc";
+}
+
+std::string TScreenSaverProject::BackupFileName() const
+{
+    std::string name = ProjectFileName();
+    return name.substr(0, name.size() - 4) + ".bak";
+}
+
+void TScreenSaverProject::LinkSequences()
+{
+    for (int i = 0; i < FSequences->Count(); ++i)
+        FSequences->Items(i)->SetProject(this);
+}
+
+void TScreenSaverProject::LoadProject(const std::string& fileName, const TPropertyBagErrorEvent& onError)
+{
+    // Read into a new project first: a file that cannot be read leaves this
+    // project as it was.
+    TScreenSaverProject loaded;
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    if (!loaded.LoadFromStream(stream, onError))
+        throw EReadError();
+    std::swap(FScreenSaverInfo, loaded.FScreenSaverInfo);
+    std::swap(FSequences, loaded.FSequences);
+    std::swap(FMediaManager, loaded.FMediaManager);
+    std::swap(FFontManager, loaded.FFontManager);
+    LinkSequences();
+    const std::size_t slash = fileName.find_last_of('/');
+    FFolder = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
+    FHasFile = true;
+    FModified = false;
+}
+
+void TScreenSaverProject::SetFileName(const std::string& fileName)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos)
+        base = base.substr(0, dot);
+    SetName(base);
+    FFolder = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
+}
+
+namespace {
+
+// Writes the file through a temporary sibling that replaces it only when
+// complete, so a failed write never leaves a half-written file behind.
+template <class TWriter>
+void WriteFileSafely(const std::string& fileName, TWriter write)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash == 0 ? 1 : slash);
+    TTempFile temp(CreateUniqueFileIn(folder, ".nocteva-save-", "tmp"));
+    {
+        TFileStream out(temp.Path(), fmCreate);
+        write(out);
+    }
+    if (std::rename(temp.Path().c_str(), fileName.c_str()) != 0)
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+    UnregisterTempFileForCleanup(temp.Path());
+    temp = TTempFile(); // renamed: nothing left to delete
+}
+
+} // namespace
+
+void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
+{
+    FScreenSaverInfo->CreationDate = NowAsDateTime();
+    FScreenSaverInfo->ProductName = kProductName;
+    FScreenSaverInfo->ProductVersion = ProgramVersion();
+
+    // The font list follows the text sequences. Fonts that came with the
+    // project stay as they are, so their data is not replaced by whatever
+    // the system would substitute for their names here.
+    for (int i = 0; i < FSequences->Count(); ++i) {
+        const TSequence* s = FSequences->Items(i);
+        if (s->IsTextSequence())
+            FFontManager->AddFont(s->FontName());
+    }
+    RemoveUnused();
+
+    const std::string projectFile = ProjectFileName();
+    if (FILE* existing = std::fopen(projectFile.c_str(), "rb")) {
+        std::fclose(existing);
+        WriteFileSafely(BackupFileName(), [&](TStream& out) {
+            TFileStream in(projectFile, fmOpenRead | fmShareDenyWrite);
+            out.CopyFrom(in, 0);
+        });
+    }
+    WriteFileSafely(projectFile, [&](TStream& out) { SaveToStream(out, onError); });
+    FHasFile = true;
+    FModified = false;
+}
+
+std::int64_t TScreenSaverProject::OverallDuration() const
+{
+    return StartTimeOf(FSequences->Count());
+}
+
+std::int64_t TScreenSaverProject::StartTimeOf(int index) const
+{
+    std::int64_t total = 0;
+    for (int i = 0; i < index && i < FSequences->Count(); ++i) {
+        const TSequence* s = FSequences->Items(i);
+        total += s->Duration();
+        total += s->TransitionDuration();
+    }
+    return total;
+}
+
+std::int64_t TScreenSaverProject::StartTimeTenths(int index) const
+{
+    return StartTimeOf(index) * 10 / 1000;
+}
+
+int TScreenSaverProject::AddMediaSequence(int afterIndex, const std::string& fileName, const char* className,
+                                          int mediaType)
+{
+    const TReflectiveClass* cls = FindReflectiveClass(className);
+    if (!cls)
+        throw EConvertError(std::string("Class ") + className + " not found");
+    auto object = cls->Create();
+    auto* sequence = dynamic_cast<TSequence*>(object.get());
+    if (!sequence)
+        throw EConvertError(std::string("Class ") + className + " is not a sequence");
+    const std::size_t slash = fileName.find_last_of('/');
+    sequence->SetName(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+    int index = -1;
+    if (sequence->IndexOfProperty("MediaID", index))
+        sequence->SetPropertyValue(
+            index, TVariant(static_cast<std::int64_t>(
+                       FMediaManager->AddMedia(fileName, static_cast<TMediaType>(mediaType)))));
+    object.release();
+    return InsertSequence(afterIndex, std::unique_ptr<TSequence>(sequence));
+}
+
+int TScreenSaverProject::AddPictureSequence(int afterIndex, const std::string& fileName)
+{
+    return AddMediaSequence(afterIndex, fileName, "TSlideSequence", static_cast<int>(TMediaType::mtImage));
+}
+
+int TScreenSaverProject::AddLogoSequence(int afterIndex, const std::string& fileName)
+{
+    return AddMediaSequence(afterIndex, fileName, "TLogoSequence", static_cast<int>(TMediaType::mtImage));
+}
+
+int TScreenSaverProject::AddMovieSequence(int afterIndex, const std::string& fileName)
+{
+    return AddMediaSequence(afterIndex, fileName, "TMovieSequence", static_cast<int>(TMediaType::mtMovie));
+}
+
+int TScreenSaverProject::InsertSequence(int afterIndex, std::unique_ptr<TSequence> sequence)
+{
+    sequence->SetProject(this);
+    const int count = FSequences->Count();
+    if (count == 0 || afterIndex >= count - 1)
+        return FSequences->Add(std::move(sequence));
+    const int at = afterIndex < -1 ? 0 : afterIndex + 1;
+    FSequences->Insert(at, std::move(sequence));
+    return at;
+}
+
+void TScreenSaverProject::DeleteSequence(int index)
+{
+    FSequences->Delete(index);
+}
+
+int TScreenSaverProject::MediaUseCount(std::int32_t mediaId) const
+{
+    int uses = 0;
+    for (int i = 0; i < FSequences->Count(); ++i)
+        uses += FSequences->Items(i)->MediaUseCount(mediaId);
+    return uses;
+}
+
+int TScreenSaverProject::FontUseCount(const std::string& fontName) const
+{
+    int uses = 0;
+    for (int i = 0; i < FSequences->Count(); ++i) {
+        const TSequence* s = FSequences->Items(i);
+        if (s->IsTextSequence() && s->FontName() == fontName)
+            ++uses;
+    }
+    return uses;
+}
+
+void TScreenSaverProject::RemoveUnusedMedia()
+{
+    for (int i = FMediaManager->MediaCount() - 1; i >= 0; --i)
+        if (MediaUseCount(FMediaManager->Media(i)->MediaID) == 0)
+            FMediaManager->DeleteMedia(i);
+}
+
+void TScreenSaverProject::RemoveUnusedFonts()
+{
+    for (int i = FFontManager->FontCount() - 1; i >= 0; --i)
+        if (FontUseCount(FFontManager->Fonts(i)->Name) == 0)
+            FFontManager->DeleteFont(i);
+}
+
+void TScreenSaverProject::RemoveUnused()
+{
+    RemoveUnusedMedia();
+    RemoveUnusedFonts();
+}
+
+void TScreenSaverProject::AssignInnerProperties(const TReflectivePersistent& source)
+{
+    TReflectivePersistent::AssignInnerProperties(source);
+}
+
+void TScreenSaverProject::ReadInnerProperties(TPropertyBag& bag)
+{
+    TReflectivePersistent::ReadInnerProperties(bag);
+    bag.ReadObjectValue("fFontManager", *FFontManager);
+    LinkSequences();
+}
+
+void TScreenSaverProject::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TReflectivePersistent::WriteInnerProperties(bag);
+    bag.WriteObjectValue("fFontManager", FFontManager.get());
+}
+
+} // namespace nocteva

@@ -1,1 +1,181 @@
-// (being written)
+#include "core/model/TempFiles.h"
+
+#include "core/model/ScreenSaverModel.h"
+#include "core/platform/Exceptions.h"
+
+#include <QDir>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace nocteva {
+
+std::string TempFolder()
+{
+    return QDir::tempPath().toStdString();
+}
+
+std::string SafeExtension(const std::string& extension)
+{
+    std::string safe;
+    for (char c : extension) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (letterOrDigit && safe.size() < 16)
+            safe += c;
+    }
+    return safe;
+}
+
+std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension)
+{
+    const double now = NowAsDateTime();
+    std::uint64_t counter = 0;
+    std::memcpy(&counter, &now, sizeof counter);
+    static const char digits[] = "0123456789ABCDEF";
+    for (int attempt = 0; attempt < 100000; ++attempt, ++counter) {
+        std::string hex(16, '0');
+        for (int i = 0; i < 16; ++i)
+            hex[static_cast<std::size_t>(15 - i)] = digits[(counter >> (4 * i)) & 0xF];
+        const std::string path = folder + "/" + prefix + hex + "." + extension;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+    }
+    throw EFCreateError("Cannot create a file named " + prefix + "… in \"" + folder + "\"");
+}
+
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension)
+{
+    return CreateUniqueFileIn(TempFolder(), prefix, extension);
+}
+
+// ---------------------------------------------------------------- cleanup on signals
+
+namespace {
+
+// The handler may only touch memory that stays valid and call unlink(), so
+// the paths live in a fixed table of atomic pointers.
+constexpr std::size_t kSlots = 8192;
+std::array<std::atomic<char*>, kSlots> gSlots{};
+std::mutex gSlotsMutex; // registering and unregistering, never in the handler
+std::once_flag gInstallOnce;
+struct sigaction gPrevious[3];
+constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+
+void RemoveAllRegistered()
+{
+    for (auto& slot : gSlots)
+        if (char* p = slot.load(std::memory_order_acquire))
+            ::unlink(p);
+}
+
+void OnTerminatingSignal(int sig)
+{
+    RemoveAllRegistered();
+    for (int i = 0; i < 3; ++i) {
+        if (kSignals[i] != sig)
+            continue;
+        const struct sigaction& previous = gPrevious[i];
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+            previous.sa_handler != OnTerminatingSignal) {
+            previous.sa_handler(sig);
+            return;
+        }
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+            return;
+    }
+    // Let the signal end the process as it would have.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    ::raise(sig);
+}
+
+void InstallHandlers()
+{
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction sa {};
+        sa.sa_handler = OnTerminatingSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(kSignals[i], &sa, &gPrevious[i]);
+    }
+}
+
+} // namespace
+
+void RegisterTempFileForCleanup(const std::string& path)
+{
+    std::call_once(gInstallOnce, InstallHandlers);
+    std::lock_guard lock(gSlotsMutex);
+    for (auto& slot : gSlots) {
+        if (!slot.load(std::memory_order_relaxed)) {
+            slot.store(::strdup(path.c_str()), std::memory_order_release);
+            return;
+        }
+    }
+    // More working files than slots: these are still removed by their owners.
+}
+
+void UnregisterTempFileForCleanup(const std::string& path)
+{
+    std::lock_guard lock(gSlotsMutex);
+    for (auto& slot : gSlots) {
+        char* p = slot.load(std::memory_order_relaxed);
+        if (p && path == p) {
+            slot.store(nullptr, std::memory_order_release);
+            std::free(p);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- TTempFile
+
+TTempFile::TTempFile(std::string path) : FPath(std::move(path))
+{
+    if (!FPath.empty())
+        RegisterTempFileForCleanup(FPath);
+}
+
+TTempFile::~TTempFile()
+{
+    Reset();
+}
+
+TTempFile::TTempFile(TTempFile&& other) noexcept : FPath(std::move(other.FPath))
+{
+    other.FPath.clear();
+}
+
+TTempFile& TTempFile::operator=(TTempFile&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        FPath = std::move(other.FPath);
+        other.FPath.clear();
+    }
+    return *this;
+}
+
+void TTempFile::Reset()
+{
+    if (FPath.empty())
+        return;
+    ::unlink(FPath.c_str());
+    UnregisterTempFileForCleanup(FPath);
+    FPath.clear();
+}
+
+} // namespace nocteva

@@ -74,6 +74,8 @@ void TPropertyBag::PopBlockName(const char* routine)
     FBlockNames.pop_back();
 }
 
+void TPropertyBag::CheckValueLength(std::int64_t) {}
+
 void TPropertyBag::EndBlockReadQuietly() noexcept
 {
     try {

@@ -70,6 +70,9 @@ public:
     virtual bool ReadBinaryValue(const std::string& name, void* buffer, std::int64_t count) = 0;
     virtual void WriteBinaryValue(const std::string& name, const void* buffer, std::int64_t count) = 0;
     virtual bool ReadStringValue(const std::string& name, std::string& text) = 0;
+    // Before a reader allocates a buffer for a value whose length the data
+    // itself states: fails when that many bytes cannot be there.
+    virtual void CheckValueLength(std::int64_t count);
     virtual void WriteStringValue(const std::string& name, const std::string& text) = 0;
 
     // ---- typed values (little-endian): 4-byte integers, 8-byte doubles and

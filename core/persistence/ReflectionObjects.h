@@ -145,6 +145,9 @@ public:
     using Exception::Exception;
 };
 
+// Root of a settings-store key path.
+enum class TRootKey { CurrentUser, LocalMachine };
+
 // Handler for errors found by a property bag: the bag, the error code and the
 // full error text. When it returns, reading or writing goes on.
 using TPropertyBagErrorEvent =
@@ -209,6 +212,10 @@ public:
     void SaveToFile(const std::string& fileName, const TPropertyBagErrorEvent& onError = {}) const;
     bool LoadFromStream(TStream& stream, const TPropertyBagErrorEvent& onError = {});
     void SaveToStream(TStream& stream, const TPropertyBagErrorEvent& onError = {}) const;
+    // Load and save under a key of the settings store (defined with the
+    // settings-store bag). Loading a key that does not exist returns false.
+    bool LoadFromRegistry(const std::string& keyPath, TRootKey root, const TPropertyBagErrorEvent& onError = {});
+    void SaveToRegistry(const std::string& keyPath, TRootKey root, const TPropertyBagErrorEvent& onError = {}) const;
 };
 
 // An owning, persisted list of reflective objects. Items may be empty
@@ -375,6 +382,24 @@ TPropertyInfo Object(std::string name, G (C::*getter)() const, void (C::*setter)
                 (detail::As<C>(o).*setter)(static_cast<const T*>(v));
         };
     }
+    return p;
+}
+template <class C, class T, class S>
+TPropertyInfo Object(std::string name, TReflectivePersistent* (*getter)(const C&), void (C::*setter)(S))
+{
+    TPropertyInfo p{std::move(name), TPropertyKind::tkClass, {}, {}, {}, {}, {}, {}};
+    p.GetObject = [getter](const TReflectivePersistent& o) { return getter(detail::As<C>(o)); };
+    p.SetObject = [setter](TReflectivePersistent& o, const TReflectivePersistent* v) {
+        if (v == nullptr || v->InheritsFrom(T::StaticClass()))
+            (detail::As<C>(o).*setter)(static_cast<const T*>(v));
+    };
+    return p;
+}
+template <class C, class T>
+TPropertyInfo ReadOnlyObject(std::string name, TReflectivePersistent* (*getter)(const C&))
+{
+    TPropertyInfo p{std::move(name), TPropertyKind::tkClass, {}, {}, {}, {}, {}, {}};
+    p.GetObject = [getter](const TReflectivePersistent& o) { return getter(detail::As<C>(o)); };
     return p;
 }
 template <class C, class T, class G>

@@ -174,6 +174,16 @@ bool TStreamPropertyBag::ReadStringValue(const std::string& name, std::string& t
     return true;
 }
 
+void TStreamPropertyBag::CheckValueLength(std::int64_t count)
+{
+    static const char* const routine = "TStreamPropertyBag.CheckValueLength";
+    FItemOffset = FStream.Position();
+    if (count < 0)
+        Damaged("negative value length " + std::to_string(count), routine);
+    if (count > Limit() - FItemOffset)
+        Damaged("a value of " + std::to_string(count) + " bytes cannot fit in its block", routine);
+}
+
 // ---------------------------------------------------------------- writing
 
 void TStreamPropertyBag::WriteTag(TItemSort sort)

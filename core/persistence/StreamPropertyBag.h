@@ -40,6 +40,7 @@ public:
     void WriteBinaryValue(const std::string& name, const void* buffer, std::int64_t count) override;
     bool ReadStringValue(const std::string& name, std::string& text) override;
     void WriteStringValue(const std::string& name, const std::string& text) override;
+    void CheckValueLength(std::int64_t count) override;
 
     static constexpr int MaxBlockDepth = 256;
 

@@ -1,0 +1,72 @@
+#pragma once
+// The fonts a project's texts use travel with the project: each is stored as
+// its complete font file, and while a loaded project lives its fonts are
+// installed for this process, so text drawing finds them by name on machines
+// that lack them. Destroying the project uninstalls them and deletes the files.
+
+#include "core/model/TempFiles.h"
+#include "core/persistence/ReflectionObjects.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nocteva {
+
+class TEmbeddedFontManager;
+
+class TEmbeddedFont : public TReflectivePersistent {
+    NOCTEVA_REFLECTIVE_CLASS(TEmbeddedFont)
+public:
+    TEmbeddedFont() = default;
+    TEmbeddedFont(const std::string& name, TEmbeddedFontManager* manager);
+    ~TEmbeddedFont() override;
+
+    std::string Name;
+    bool IsEmbedded() const { return FIsEmbedded; }
+    // The temporary font file made when reading; empty when none.
+    const std::string& FontFile() const { return FFontFile.Path(); }
+    bool Installed() const { return FInstalledId >= 0; }
+    TEmbeddedFontManager* Manager() const { return FManager; }
+    void SetManager(TEmbeddedFontManager* manager) { FManager = manager; }
+
+    void ReadInnerProperties(TPropertyBag& bag) override;
+    void WriteInnerProperties(TPropertyBag& bag) const override;
+
+private:
+    void Uninstall();
+    TEmbeddedFontManager* FManager = nullptr;
+    bool FIsEmbedded = false;
+    TTempFile FFontFile;
+    int FInstalledId = -1;
+};
+
+class TEmbeddedFontManager : public TReflectivePersistent {
+    NOCTEVA_REFLECTIVE_CLASS(TEmbeddedFontManager)
+public:
+    TEmbeddedFontManager();
+    ~TEmbeddedFontManager() override;
+
+    // Adds a font of that name unless one is present (case ignored).
+    void AddFont(const std::string& name);
+    bool IndexOfFont(const std::string& name, int& index) const;
+    int FontCount() const;
+    TEmbeddedFont* Fonts(int index) const;
+    void DeleteFont(int index);
+    void Clear();
+
+    void ReadInnerProperties(TPropertyBag& bag) override;
+    void WriteInnerProperties(TPropertyBag& bag) const override;
+
+private:
+    void LinkFonts();
+    std::unique_ptr<TReflectiveObjectList> FFontList;
+};
+
+// The complete font file the system uses for a family name (the substitute
+// when the family is not installed); false for fonts without such a file
+// (bitmap fonts) or when no font matches.
+bool QueryFontData(const std::string& familyName, std::vector<std::uint8_t>& data);
+
+} // namespace nocteva

@@ -1,0 +1,52 @@
+#pragma once
+// Working files in the temporary folder: unique names, and removal when their
+// owner goes — also when the process is ended by SIGTERM, SIGINT or SIGHUP
+// (a screensaver on this platform is normally ended by a signal).
+
+#include <string>
+
+namespace nocteva {
+
+// The temporary folder (honours TMPDIR), without a trailing delimiter.
+std::string TempFolder();
+
+// A new file in the temporary folder named prefix + 16 upper-case hex digits
+// + "." + extension. The digits start at the bit pattern of the current
+// date-time value and count up until the name is free; the file is created
+// (empty) so that no one else can take the name.
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension);
+// The same in another folder (the temporary screensaver of a setup build).
+std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension);
+
+// Keeps only the characters a file extension can hold (letters and digits,
+// at most 16), so that a stored extension can never lead a working file out
+// of its folder or name anything but a plain file.
+std::string SafeExtension(const std::string& extension);
+
+// Files removed when the process is ended by a signal. Registering installs
+// the signal handlers once; they remove every registered file, then let the
+// signal take its course.
+void RegisterTempFileForCleanup(const std::string& path);
+void UnregisterTempFileForCleanup(const std::string& path);
+
+// A working file owned by one object: registered while it lives, deleted with it.
+class TTempFile {
+public:
+    TTempFile() = default;
+    explicit TTempFile(std::string path);
+    ~TTempFile();
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    TTempFile(TTempFile&& other) noexcept;
+    TTempFile& operator=(TTempFile&& other) noexcept;
+
+    const std::string& Path() const { return FPath; }
+    bool Empty() const { return FPath.empty(); }
+    // Deletes the file now.
+    void Reset();
+
+private:
+    std::string FPath;
+};
+
+} // namespace nocteva
