@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -65,8 +66,14 @@ namespace {
 
 // The handler may only touch memory that stays valid and call unlink(), so
 // the paths live in a fixed table of atomic pointers.
+// Each path carries the process that registered it: a child made by fork()
+// inherits the table but must not remove its parent's files.
+struct TSlotPath {
+    pid_t Owner;
+    char Path[1];
+};
 constexpr std::size_t kSlots = 8192;
-std::array<std::atomic<char*>, kSlots> gSlots{};
+std::array<std::atomic<TSlotPath*>, kSlots> gSlots{};
 std::mutex gSlotsMutex; // registering and unregistering, never in the handler
 std::once_flag gInstallOnce;
 struct sigaction gPrevious[3];
@@ -74,9 +81,10 @@ constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
 void RemoveAllRegistered()
 {
+    const pid_t self = ::getpid();
     for (auto& slot : gSlots)
-        if (char* p = slot.load(std::memory_order_acquire))
-            ::unlink(p);
+        if (TSlotPath* p = slot.load(std::memory_order_acquire); p && p->Owner == self)
+            ::unlink(p->Path);
 }
 
 void OnTerminatingSignal(int sig)
@@ -121,7 +129,12 @@ void RegisterTempFileForCleanup(const std::string& path)
     std::lock_guard lock(gSlotsMutex);
     for (auto& slot : gSlots) {
         if (!slot.load(std::memory_order_relaxed)) {
-            slot.store(::strdup(path.c_str()), std::memory_order_release);
+            auto* entry = static_cast<TSlotPath*>(std::malloc(sizeof(TSlotPath) + path.size()));
+            if (!entry)
+                return;
+            entry->Owner = ::getpid();
+            std::memcpy(entry->Path, path.c_str(), path.size() + 1);
+            slot.store(entry, std::memory_order_release);
             return;
         }
     }
@@ -132,8 +145,8 @@ void UnregisterTempFileForCleanup(const std::string& path)
 {
     std::lock_guard lock(gSlotsMutex);
     for (auto& slot : gSlots) {
-        char* p = slot.load(std::memory_order_relaxed);
-        if (p && path == p) {
+        TSlotPath* p = slot.load(std::memory_order_relaxed);
+        if (p && path == p->Path) {
             slot.store(nullptr, std::memory_order_release);
             std::free(p);
             return;

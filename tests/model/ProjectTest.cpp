@@ -1,0 +1,356 @@
+#include "core/model/EmbeddedFontManager.h"
+#include "core/model/MediaManager.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/persistence/RegistryPropertyBag.h"
+#include "core/platform/Registry.h"
+#include "core/platform/Streams.h"
+#include "tests/model/ModelTestSequences.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace nocteva;
+using namespace nocteva::testing_model;
+namespace fs = std::filesystem;
+
+namespace {
+
+const TPropertyBagErrorEvent kIgnore = [](TPropertyBag&, std::uint8_t, const std::string&) {};
+
+class ModelFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterReflectiveClass(TUsingSequence::StaticClass());
+        Dir = fs::path(TempFolder()).parent_path() / ("case-" + std::to_string(++Counter));
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string File(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = (Dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string Picture(const std::string& name, int w, int h, QRgb color)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        const std::string path = (Dir / name).string();
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+    static std::vector<std::string> TempFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(TempFolder()))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::unique_ptr<TUsingSequence> Sequence(std::int32_t duration, std::int32_t media = 0,
+                                                    std::int32_t music = 0, std::string font = {})
+    {
+        auto s = std::make_unique<TUsingSequence>();
+        s->SetDuration(duration);
+        s->MediaID = media;
+        s->MusicMediaID = music;
+        s->Font = std::move(font);
+        return s;
+    }
+
+    fs::path Dir;
+    static inline int Counter = 0;
+};
+
+} // namespace
+
+TEST_F(ModelFiles, ResolutionsAndDefaults)
+{
+    struct Case {
+        TScreenResolution r;
+        int w, h;
+        const char* text;
+    };
+    for (const Case c : {Case{TScreenResolution::sr640x480, 640, 480, "640x480"},
+                         Case{TScreenResolution::sr1280x960, 1280, 960, "1280x960"},
+                         Case{TScreenResolution::sr1600x1200, 1600, 1200, "1600x1200"},
+                         Case{static_cast<TScreenResolution>(7), 0, 0, ""}}) {
+        EXPECT_EQ(ResolutionWidth(c.r), c.w);
+        EXPECT_EQ(ResolutionHeight(c.r), c.h);
+        EXPECT_EQ(ResolutionText(c.r), c.text);
+    }
+    TScreenSaverProject p;
+    EXPECT_EQ(p.Name(), "unnamed");
+    EXPECT_TRUE(p.NeedsSaving());
+    int index = -1;
+    ASSERT_TRUE(p.ScreenSaverInfo().IndexOfProperty("Resolution", index));
+    EXPECT_EQ(p.ScreenSaverInfo().GetPropertyValue(index), TVariant("sr640x480"));
+}
+
+TEST_F(ModelFiles, SaveMakesTheBackupFromTheSecondSaveOn)
+{
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Sky.night.psc").string());
+    EXPECT_EQ(p.Name(), "Sky.night");
+    p.InsertSequence(-1, Sequence(5000));
+    p.SaveProject(kIgnore);
+    EXPECT_TRUE(fs::exists(Dir / "Sky.night.psc"));
+    EXPECT_FALSE(fs::exists(Dir / "Sky.night.bak"));
+    EXPECT_FALSE(p.NeedsSaving());
+    EXPECT_EQ(p.ScreenSaverInfo().ProductName, "Nocteva");
+    EXPECT_EQ(p.ScreenSaverInfo().ProductVersion, ProgramVersion());
+    const std::string first = Read((Dir / "Sky.night.psc").string());
+    EXPECT_EQ(first.substr(0, 17), std::string("\0\0\0\0\x09\0\0\0ClassInfo", 17));
+
+    p.InsertSequence(0, Sequence(3000));
+    p.SaveProject(kIgnore);
+    EXPECT_EQ(Read((Dir / "Sky.night.bak").string()), first);
+    // Nothing of the save is left behind in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2);
+
+    // Opened under another file name, the project keeps its stored name.
+    fs::rename(Dir / "Sky.night.psc", Dir / "renamed.psc");
+    TScreenSaverProject q;
+    q.LoadProject((Dir / "renamed.psc").string(), kIgnore);
+    EXPECT_EQ(q.Name(), "Sky.night");
+    EXPECT_EQ(q.ProjectFileName(), (Dir / "Sky.night.psc").string());
+    EXPECT_EQ(q.Sequences().Count(), 2);
+    EXPECT_EQ(q.Sequences().Items(1)->Project(), &q);
+    EXPECT_FALSE(q.NeedsSaving());
+}
+
+TEST_F(ModelFiles, AFileThatCannotBeReadLeavesTheProjectAsItWas)
+{
+    TScreenSaverProject p;
+    p.SetName("Kept");
+    p.InsertSequence(-1, Sequence(1000));
+    const std::string damaged = File("damaged.psc", std::string("\0\0\0\0\x09\0\0\0ClassInfo\xFF", 18));
+    EXPECT_THROW(p.LoadProject(damaged, kIgnore), Exception);
+    EXPECT_THROW(p.LoadProject((Dir / "missing.psc").string(), kIgnore), EFOpenError);
+    EXPECT_EQ(p.Name(), "Kept");
+    EXPECT_EQ(p.Sequences().Count(), 1);
+}
+
+TEST_F(ModelFiles, DurationsInsertionAndUseCounts)
+{
+    TScreenSaverProject p;
+    auto first = Sequence(5000);
+    first->Transition = 1000;
+    EXPECT_EQ(p.InsertSequence(-1, std::move(first)), 0);
+    EXPECT_EQ(p.InsertSequence(0, Sequence(3000)), 1);
+    EXPECT_EQ(p.OverallDuration(), 9000);
+    EXPECT_EQ(p.StartTimeOf(1), 6000);
+    EXPECT_EQ(p.StartTimeTenths(1), 60);
+    EXPECT_EQ(p.InsertSequence(-1, Sequence(10)), 0); // front
+    EXPECT_EQ(p.InsertSequence(7, Sequence(20)), 3);  // beyond the end: appended
+
+    const std::int32_t id = p.MediaManager().AddMedia(Picture("a.png", 4, 4, 0xFF0000), TMediaType::mtImage);
+    p.InsertSequence(-1, Sequence(100, id));
+    p.InsertSequence(-1, Sequence(100, 0, id));
+    EXPECT_EQ(p.MediaUseCount(id), 2);
+    p.DeleteSequence(0);
+    p.RemoveUnused();
+    EXPECT_EQ(p.MediaManager().MediaCount(), 1);
+    p.DeleteSequence(0);
+    p.RemoveUnused();
+    EXPECT_EQ(p.MediaManager().MediaCount(), 0);
+}
+
+TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
+{
+    TMediaManager m;
+    const std::string a = File("a.bin", "first file");
+    const std::string b = File("b.bin", "second file");
+    const std::int32_t idA = m.AddMedia(a, TMediaType::mtMusicSound);
+    EXPECT_EQ(m.AddMedia(a, TMediaType::mtImage), idA);
+    const std::int32_t idB = m.AddMedia(b, TMediaType::mtMovie);
+    EXPECT_EQ(idB, idA + 1);
+    // A changed modification time makes it another media.
+    fs::last_write_time(a, fs::last_write_time(a) + std::chrono::hours(1));
+    const std::int32_t idA2 = m.AddMedia(a, TMediaType::mtMusicSound);
+    EXPECT_EQ(idA2, idB + 1);
+    int index = -1;
+    ASSERT_TRUE(m.IndexOfMedia(idA2, index));
+    m.DeleteMedia(index);
+    EXPECT_EQ(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), idA2 + 1);
+    EXPECT_EQ(m.TotalFileSize(), 10 + 11 + 5);
+    EXPECT_THROW(m.AddMedia((Dir / "missing.bin").string(), TMediaType::mtImage), EFOpenError);
+
+    // Working files carry the stored extension inside the temporary folder.
+    const TMedia* media = m.FindMedia(idB);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(fs::path(media->WorkingFileName()).parent_path(), fs::path(TempFolder()));
+    EXPECT_EQ(fs::path(media->WorkingFileName()).filename().string().substr(0, 9), "SCR_MEDIA");
+    EXPECT_EQ(fs::path(media->WorkingFileName()).extension(), ".bin");
+    EXPECT_EQ(Read(media->WorkingFileName()), "second file");
+}
+
+TEST_F(ModelFiles, HostileExtensionsStayInTheTemporaryFolder)
+{
+    for (const std::string ext : {"../x", "a/b", "..", "/etc/passwd", "pn\ng", "ok"}) {
+        TMedia media;
+        media.Extension = ext;
+        TMemoryStream stream;
+        {
+            // Write a media with that stored extension and read it back.
+            TMediaManager m;
+            const std::int32_t id = m.AddMedia(File("src.dat", "data"), TMediaType::mtImage);
+            m.FindMedia(id)->Extension = ext;
+            m.SaveToStream(stream);
+        }
+        stream.SetPosition(0);
+        TMediaManager back;
+        ASSERT_TRUE(back.LoadFromStream(stream));
+        const TMedia* read = back.Media(0);
+        EXPECT_EQ(read->Extension, ext); // the stored value is kept as it is
+        const fs::path working(read->WorkingFileName());
+        EXPECT_EQ(working.parent_path(), fs::path(TempFolder())) << ext;
+        EXPECT_TRUE(fs::is_regular_file(working)) << ext;
+        EXPECT_EQ(working.filename().string().find('/'), std::string::npos);
+    }
+}
+
+TEST_F(ModelFiles, PictureCacheKeepsAtMost4MiBAndTheNewestPicture)
+{
+    TMediaManager m;
+    // 1024 x 768 x 4 bytes = 3 MiB of pixels each.
+    TMedia& a = *m.FindMedia(m.AddMedia(Picture("a.png", 1024, 768, 0xFF0000), TMediaType::mtImage));
+    TMedia& b = *m.FindMedia(m.AddMedia(Picture("b.bmp", 1024, 768, 0x00FF00), TMediaType::mtImage));
+    EXPECT_EQ(m.GetPicture(a).pixel(0, 0), 0xFFFF0000u);
+    m.GetPicture(b);
+    EXPECT_FALSE(a.PictureLoaded());
+    EXPECT_EQ(a.LastUse(), -1);
+    EXPECT_TRUE(b.PictureLoaded());
+    m.GetPicture(a);
+    EXPECT_TRUE(a.PictureLoaded());
+    EXPECT_FALSE(b.PictureLoaded());
+    EXPECT_EQ(m.LoadedCount(), 1);
+    EXPECT_EQ(m.LoadedBytes(), 3 * 1024 * 1024);
+
+    TMedia& broken = *m.FindMedia(m.AddMedia(File("broken.png", "not a picture"), TMediaType::mtImage));
+    EXPECT_THROW(m.GetPicture(broken), EInvalidGraphic);
+}
+
+TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
+{
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Fonts.psc").string());
+    p.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
+    p.InsertSequence(-1, Sequence(100, 0, 0, "dejavu sans"));
+    p.SaveProject(kIgnore);
+    ASSERT_EQ(p.FontManager().FontCount(), 1);
+
+    TScreenSaverProject q;
+    q.LoadProject((Dir / "Fonts.psc").string(), kIgnore);
+    ASSERT_EQ(q.FontManager().FontCount(), 1);
+    const TEmbeddedFont* font = q.FontManager().Fonts(0);
+    ASSERT_TRUE(font->IsEmbedded());
+    EXPECT_EQ(fs::path(font->FontFile()).filename().string().substr(0, 8), "EMB_FNT_");
+    EXPECT_TRUE(font->Installed());
+    std::vector<std::uint8_t> system;
+    ASSERT_TRUE(QueryFontData("DejaVu Sans", system));
+    EXPECT_EQ(Read(font->FontFile()), std::string(system.begin(), system.end()));
+    const std::string fontFile = font->FontFile();
+
+    // Without text sequences no font remains in the file.
+    q.DeleteSequence(1);
+    q.DeleteSequence(0);
+    q.SaveProject(kIgnore);
+    EXPECT_EQ(q.FontManager().FontCount(), 0);
+    EXPECT_FALSE(fs::exists(fontFile));
+}
+
+TEST_F(ModelFiles, SettingsStoreKeepsObjectsUnderTheirKeys)
+{
+    const std::string key = "Software\\Karvelo\\Nocteva\\CurrentUserInfo";
+    TPersonalInfo empty;
+    empty.SaveToRegistry(key, TRootKey::CurrentUser);
+    TRegistry registry;
+    EXPECT_EQ(registry.SubKeyNames(key + "\\Properties"),
+              (std::vector<std::string>{"City", "Country", "EMail", "FirstName", "LastName", "Phone", "Street",
+                                        "ZIP"}));
+    EXPECT_TRUE(registry.ValueExists(key + "\\Properties\\zip", "value")); // names ignore case
+    EXPECT_FALSE(registry.KeyExists(key + "\\InnerProperties"));          // nothing written, no key
+
+    TPersonalInfo me;
+    me.LastName = "Müller";
+    me.City = "Köln";
+    me.SaveToRegistry(key, TRootKey::CurrentUser);
+    TPersonalInfo back;
+    ASSERT_TRUE(back.LoadFromRegistry("software\\karvelo\\nocteva\\currentuserinfo", TRootKey::CurrentUser));
+    EXPECT_EQ(back.LastName, "Müller");
+    EXPECT_EQ(back.City, "Köln");
+
+    TPersonalInfo untouched;
+    untouched.City = "x";
+    EXPECT_FALSE(untouched.LoadFromRegistry("Software\\Karvelo\\Nocteva\\Nobody", TRootKey::CurrentUser));
+    EXPECT_EQ(untouched.City, "x");
+
+    // A value of another type than expected is an error of its own.
+    registry.WriteString(key + "\\ClassInfo", "IsNIL", "0");
+    EXPECT_THROW(back.LoadFromRegistry(key, TRootKey::CurrentUser), ERegistryException);
+
+    // Display options are kept per screensaver name.
+    TScreenSaverInfo info;
+    info.ScreenSaverName = "Aquarium";
+    info.UserProperties().InterpolateToFullscreen = true;
+    info.SaveUserProperties();
+    TScreenSaverInfo same, other;
+    same.ScreenSaverName = "Aquarium";
+    other.ScreenSaverName = "Aquarium 2";
+    same.LoadUserProperties();
+    other.LoadUserProperties();
+    EXPECT_TRUE(same.UserProperties().InterpolateToFullscreen);
+    EXPECT_FALSE(other.UserProperties().InterpolateToFullscreen);
+}
+
+TEST_F(ModelFiles, ATerminatingSignalLeavesNoWorkingFiles)
+{
+    // A project with media and a font, saved, is loaded by a child process
+    // that is then ended by SIGTERM.
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Signal.psc").string());
+    const std::int32_t id = p.MediaManager().AddMedia(Picture("s.png", 8, 8, 0x123456), TMediaType::mtImage);
+    p.InsertSequence(-1, Sequence(100, id, 0, "DejaVu Sans"));
+    p.SaveProject(kIgnore);
+    const auto before = TempFiles();
+
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto* loaded = new TScreenSaverProject(); // never destroyed: the signal ends the child
+            loaded->LoadProject((Dir / "Signal.psc").string(), kIgnore);
+            const char ok = loaded->MediaManager().MediaCount() == 1 && loaded->FontManager().FontCount() == 1;
+            (void)!::write(ready[1], &ok, 1);
+            for (;;)
+                ::pause();
+        }
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        EXPECT_TRUE(ok);
+        EXPECT_GT(TempFiles().size(), before.size());
+        ::kill(child, sig);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+        EXPECT_EQ(TempFiles(), before) << "signal " << sig;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+}
