@@ -1,0 +1,275 @@
+#include "core/graphics/Filters.h"
+
+#include "core/graphics/Kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace nocteva {
+
+namespace {
+
+// Degrees to radians divide by this (the design holds it in extended
+// precision; the quotient is then a single as all arithmetic of the player).
+constexpr long double DegreesPerRadian = 57.295779513082320877L;
+
+// sin of an angle in degrees, in the single-precision arithmetic of the
+// editor and the player.
+float SinDegrees(float degrees)
+{
+    const float radians = static_cast<float>(static_cast<long double>(degrees) / DegreesPerRadian);
+    return static_cast<float>(std::sin(static_cast<double>(radians)));
+}
+
+std::int32_t EvenPositive(std::int32_t v)
+{
+    if (v <= 0 || v == INT32_MAX)
+        return 0;
+    return v + (v & 1);
+}
+
+// The argument of the table sines: x * 360 * F / Size, left to right.
+float TableAngle(std::int32_t x, float frequency, std::int32_t size)
+{
+    return static_cast<float>(x * 360) * frequency / static_cast<float>(size);
+}
+
+} // namespace
+
+// ---- TMonadicFilter
+
+void TMonadicFilter::SetSource(TDIBRaster* Raster)
+{
+    FSource = Raster;
+    if (Raster) {
+        FWidth = Raster->Width();
+        FHeight = Raster->Height();
+    }
+}
+
+void TMonadicFilter::SetDest(TDIBRaster* Raster) { FDest = Raster; }
+
+void TMonadicFilter::Execute(TDIBRaster& ASource, TDIBRaster& ADest)
+{
+    SetSource(&ASource);
+    SetDest(&ADest);
+    Apply();
+}
+
+void TMonadicFilter::CheckRasters(const char* routine, std::int32_t w, std::int32_t h) const
+{
+    if (!FSource || !FDest)
+        throw EGraphicException(std::string(routine) + " : source or destination missing");
+    if (FSource->Width() != w || FSource->Height() != h || FDest->Width() != w || FDest->Height() != h)
+        throw EGraphicException(std::string(routine) + " : raster size does not match the filter");
+}
+
+// ---- TTranslationMap
+
+TTranslationMap::TTranslationMap(std::int32_t AWidth, std::int32_t AHeight)
+    : TMonadicFilter(EvenPositive(AWidth), EvenPositive(AHeight)),
+      FMapWidth(FWidth),
+      FMapHeight(FHeight),
+      FMap(static_cast<std::size_t>(FMapWidth) * static_cast<std::size_t>(FMapHeight))
+{
+    Reset();
+}
+
+void TTranslationMap::Reset()
+{
+    for (std::size_t i = 0; i < FMap.size(); ++i)
+        FMap[i] = static_cast<std::int32_t>(i * 4);
+}
+
+std::int32_t TTranslationMap::Reflect(std::int32_t v, std::int32_t lo, std::int32_t hi)
+{
+    const std::int64_t span = std::int64_t(hi) - lo;
+    if (v >= lo && v <= hi)
+        return v;
+    if (span <= 0)
+        return lo;
+    if (v < lo)
+        return static_cast<std::int32_t>(lo + (std::int64_t(lo) - v) % span);
+    return static_cast<std::int32_t>(hi - (std::int64_t(v) - hi) % span);
+}
+
+void TTranslationMap::SetEntry(std::int32_t X, std::int32_t Y, std::int32_t SrcX, std::int32_t SrcY)
+{
+    if (X < 0 || Y < 0 || X >= FMapWidth || Y >= FMapHeight)
+        return;
+    const std::int32_t sx = Reflect(SrcX, 0, FMapWidth - 1), sy = Reflect(SrcY, 0, FMapHeight - 1);
+    FMap[static_cast<std::size_t>(Y) * FMapWidth + X] = (sy * FMapWidth + sx) * 4;
+}
+
+std::vector<std::int32_t> TTranslationMap::WavedTable(const float* Amplitudes, const float* Frequencies, std::int32_t Size)
+{
+    std::vector<std::int32_t> t(static_cast<std::size_t>(std::max(Size, 0)));
+    for (std::int32_t x = 0; x < Size; ++x) {
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            sum += Amplitudes[k] * SinDegrees(TableAngle(x, Frequencies[k], Size));
+        t[static_cast<std::size_t>(x)] = Round(sum);
+    }
+    return t;
+}
+
+std::vector<float> TTranslationMap::ZoomTable(const float* Amplitudes, const float* Frequencies, std::int32_t Size)
+{
+    std::vector<float> t(static_cast<std::size_t>(std::max(Size, 0)));
+    for (std::int32_t x = 0; x < Size; ++x) {
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            sum += Amplitudes[k] * (1.0f + SinDegrees(TableAngle(x, Frequencies[k], Size)));
+        t[static_cast<std::size_t>(x)] = sum;
+    }
+    return t;
+}
+
+void TTranslationMap::BuildWaved(const TFilterParams& Params)
+{
+    const auto c = WavedTable(&Params[0], &Params[4], FMapWidth);
+    const auto r = WavedTable(&Params[8], &Params[12], FMapHeight);
+    for (std::int32_t y = 0; y < FMapHeight; ++y)
+        for (std::int32_t x = 0; x < FMapWidth; ++x)
+            SetEntry(x, y, x + r[y], y + c[x]);
+}
+
+void TTranslationMap::BuildZoom(const TFilterParams& Params, std::int32_t CenterX, std::int32_t CenterY, bool Overlay)
+{
+    const auto c = ZoomTable(&Params[0], &Params[4], FMapWidth);
+    const auto r = ZoomTable(&Params[8], &Params[12], FMapHeight);
+    for (std::int32_t y = 0; y < FMapHeight; ++y) {
+        for (std::int32_t x = 0; x < FMapWidth; ++x) {
+            if (Overlay) {
+                const float t = 1.0f - (c[x] + r[y]) / 2.0f;
+                SetEntry(x, y, LerpRound(CenterX, x, t), LerpRound(CenterY, y, t));
+            } else {
+                SetEntry(x, y, LerpRound(CenterX, x, 1.0f - c[x]), LerpRound(CenterY, y, 1.0f - r[y]));
+            }
+        }
+    }
+}
+
+void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterParams& Params2, std::int32_t CenterX,
+                                    std::int32_t CenterY)
+{
+    const auto cw = WavedTable(&Params[0], &Params[4], FMapWidth);
+    const auto rw = WavedTable(&Params[8], &Params[12], FMapHeight);
+    const auto cz = ZoomTable(&Params2[0], &Params2[4], FMapWidth);
+    const auto rz = ZoomTable(&Params2[8], &Params2[12], FMapHeight);
+    for (std::int32_t y = 0; y < FMapHeight; ++y) {
+        for (std::int32_t x = 0; x < FMapWidth; ++x) {
+            const float t = 1.0f - (cz[x] + rz[y]) / 2.0f;
+            SetEntry(x, y, LerpRound(CenterX, x + rw[y], t), LerpRound(CenterY, y + cw[x], t));
+        }
+    }
+}
+
+void TTranslationMap::Apply()
+{
+    CheckRasters("TTranslationMap.Apply", FMapWidth, FMapHeight);
+    GraphicsKernels.Translate(FSource->Bits(), FMap.data(), FDest->Bits(), FMap.size());
+}
+
+// ---- TFastSmooth
+
+void TFastSmooth::Apply()
+{
+    if (!FSource || !FDest)
+        throw EGraphicException("TFastSmooth.Apply : source or destination missing");
+    CheckRasters("TFastSmooth.Apply", FSource->Width(), FSource->Height());
+    const std::size_t w = static_cast<std::size_t>(FSource->Width());
+    const std::size_t h = static_cast<std::size_t>(FSource->Height());
+    if (w == 0 || h == 0)
+        return;
+    std::uint32_t* dest = FDest->Bits();
+    std::fill_n(dest, w, 0u);
+    std::fill_n(dest + w * (h - 1), w, 0u);
+    if (h > 2)
+        GraphicsKernels.Smooth(FSource->Bits(), dest, w, w * (h - 1), w);
+}
+
+// ---- TRefractionMap
+
+TRefractionMap::TRefractionMap(std::int32_t AWidth, std::int32_t AHeight)
+    : TMonadicFilter(EvenPositive(AWidth), EvenPositive(AHeight)),
+      FMapWidth(FWidth),
+      FMapHeight(FHeight),
+      FHeights(static_cast<std::size_t>(FMapWidth) * static_cast<std::size_t>(FMapHeight), 0)
+{
+}
+
+void TRefractionMap::SetRefraction(float Index)
+{
+    FRefractionIndex = Index;
+    for (std::int32_t d = -2048; d <= 2047; ++d) {
+        const std::int32_t q = d / 4;
+        const double t = std::tan(std::asin(std::sin(std::atan(static_cast<double>(q))) / Index));
+        FOffsets[static_cast<std::size_t>(d + 2048)] = Round(static_cast<float>(q) * static_cast<float>(t)) & 255;
+    }
+}
+
+void TRefractionMap::Apply()
+{
+    CheckRasters("TRefractionMap.Apply", FMapWidth, FMapHeight);
+    const std::size_t w = static_cast<std::size_t>(FMapWidth);
+    const std::size_t total = w * static_cast<std::size_t>(FMapHeight);
+    if (total == 0)
+        return;
+    GraphicsKernels.Refract(FSource->Bits(), FDest->Bits(), FHeights.data(), FOffsets.data() + 2048,
+                            total - w - 1, w, total);
+}
+
+// ---- TWaterize
+
+TWaterize::TWaterize(std::int32_t AWidth, std::int32_t AHeight)
+    : TMonadicFilter(EvenPositive(AWidth), EvenPositive(AHeight)),
+      FCurrent(std::make_unique<TRefractionMap>(AWidth, AHeight)),
+      FPrevious(std::make_unique<TRefractionMap>(AWidth, AHeight))
+{
+    FCurrent->SetRefraction(2.0f);
+    FPrevious->SetRefraction(2.0f);
+}
+
+void TWaterize::Apply()
+{
+    if (!FSource || !FDest)
+        throw EGraphicException("TWaterize.Apply : source or destination missing");
+    FCurrent->Execute(*FSource, *FDest);
+    std::swap(FCurrent, FPrevious);
+    const std::size_t w = static_cast<std::size_t>(FCurrent->MapWidth());
+    const std::size_t h = static_cast<std::size_t>(FCurrent->MapHeight());
+    if (h > 2)
+        GraphicsKernels.WaterStep(FCurrent->Heights(), FPrevious->Heights(), w, w * (h - 1), w);
+}
+
+// ---- surface routines
+
+void AddWave(TRefractionMap& Surface, float Amplitude, float Phase, float Frequency)
+{
+    const std::int32_t w = Surface.MapWidth(), h = Surface.MapHeight();
+    const long double scale = static_cast<long double>(w) * DegreesPerRadian;
+    for (std::int32_t x = 1; x < w - 1; ++x) {
+        const float arg = static_cast<float>(x * 360) * Frequency + Phase;
+        const float radians = static_cast<float>(static_cast<long double>(arg) / scale);
+        const std::int32_t add = Round(Amplitude * static_cast<float>(std::sin(static_cast<double>(radians))));
+        for (std::int32_t y = 1; y < h - 1; ++y) {
+            std::int16_t& v = Surface.Height(x, y);
+            v = static_cast<std::int16_t>(v + add);
+        }
+    }
+}
+
+void SetHeightBlock(TRefractionMap& Surface, std::int32_t X, std::int32_t Y, std::int16_t Height,
+                    std::int32_t BlockWidth, std::int32_t BlockHeight)
+{
+    const std::int32_t x0 = std::max(X, 0), x1 = std::min<std::int64_t>(std::int64_t(X) + BlockWidth, Surface.MapWidth());
+    const std::int32_t y0 = std::max(Y, 0), y1 = std::min<std::int64_t>(std::int64_t(Y) + BlockHeight, Surface.MapHeight());
+    for (std::int32_t y = y0; y < y1; ++y)
+        for (std::int32_t x = x0; x < x1; ++x)
+            Surface.Height(x, y) = Height;
+}
+
+} // namespace nocteva

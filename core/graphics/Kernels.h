@@ -1,0 +1,71 @@
+#pragma once
+// The pixel kernels behind the raster, the alpha channel and the filters.
+// Each operation has a plain reference implementation (the `_ref` functions,
+// which define the results) and fast paths for SSE2 and AVX2 that give the
+// same words, bit for bit. The processor is probed once at start-up and the
+// table of the best level is filled then; hot code calls through the table
+// and never tests flags again.
+
+#include "core/graphics/Processor.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nocteva {
+
+struct TGraphicsKernels {
+    // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
+    // the fourth byte becomes 0.
+    void (*Fade)(std::uint32_t* pixels, std::size_t count, int shift);
+    // Per colour byte: b + (((a - b) * w) >> 8), shift with sign; fourth byte 0.
+    // dest may be a or b.
+    void (*Blend)(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
+                  std::uint32_t* dest, std::size_t count);
+    // dest[i] = per byte (src[i - row] + src[i - 1] + src[i + 1] + src[i + row]) / 4
+    // for i in [begin, end); fourth byte 0. src must be readable from
+    // begin - row to end + row.
+    void (*Smooth)(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                   std::size_t row);
+    // dest[i] = the source word at byte offset map[i].
+    void (*Translate)(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
+                      std::size_t count);
+    // Refraction of src through the height field into dest for i in [0, count);
+    // offsets points at entry 0 of a table indexed -2048..2047; total is the
+    // pixel count of the picture (source indices outside it are not read).
+    void (*Refract)(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                    const std::int32_t* offsets, std::size_t count, std::size_t row, std::size_t total);
+    // One water step for i in [begin, end): v = (N + S + E + W) / 2 - previous[i]
+    // (division toward zero), v -= floor(v / 16), previous[i] = v as 16 bits.
+    void (*WaterStep)(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
+                      std::size_t end, std::size_t row);
+};
+
+// The table in use; filled once at start-up with the default level.
+extern TGraphicsKernels GraphicsKernels;
+
+// The table of a given level (the reference table for a level the build or
+// the processor lacks).
+const TGraphicsKernels& KernelsForLevel(TSimdLevel level);
+// Forces a level for the whole process (tests, benchmarks, NOCTEVA_SIMD);
+// a level the processor lacks falls back to the best it has.
+void SetSimdLevel(TSimdLevel level);
+TSimdLevel CurrentSimdLevel();
+
+// ---- reference implementations
+void Fade_ref(std::uint32_t* pixels, std::size_t count, int shift);
+void Blend_ref(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
+               std::uint32_t* dest, std::size_t count);
+void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                std::size_t row);
+void Translate_ref(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
+                   std::size_t count);
+void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                 const std::int32_t* offsets, std::size_t count, std::size_t row, std::size_t total);
+void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
+                   std::size_t end, std::size_t row);
+
+// Tables of the fast levels (defined only in x86-64 builds).
+const TGraphicsKernels& KernelsSse2();
+const TGraphicsKernels& KernelsAvx2();
+
+} // namespace nocteva

@@ -1,0 +1,92 @@
+// Reference implementations of the pixel kernels: they define the results
+// every fast path must reproduce word for word.
+#include "core/graphics/Kernels.h"
+
+namespace nocteva {
+
+void Fade_ref(std::uint32_t* pixels, std::size_t count, int shift)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p = pixels[i];
+        std::uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+        b = ((b << shift) - b) >> shift;
+        g = ((g << shift) - g) >> shift;
+        r = ((r << shift) - r) >> shift;
+        pixels[i] = (r << 16) | (g << 8) | b;
+    }
+}
+
+void Blend_ref(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
+               std::uint32_t* dest, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t w = weights[i];
+        const std::uint32_t pa = a[i], pb = b[i];
+        std::uint32_t out = 0;
+        for (int s = 0; s < 24; s += 8) {
+            const std::int32_t ca = (pa >> s) & 0xFF, cb = (pb >> s) & 0xFF;
+            // The shift floors, so the sum always stays within 0..255.
+            const std::int32_t d = ((ca - cb) * w) >> 8;
+            out |= static_cast<std::uint32_t>((cb + d) & 0xFF) << s;
+        }
+        dest[i] = out;
+    }
+}
+
+void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                std::size_t row)
+{
+    // Blue and red share one word (four sums of 255 stay below bit 10),
+    // green goes alone.
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::uint32_t up = src[i - row], left = src[i - 1], right = src[i + 1], down = src[i + row];
+        const std::uint32_t rb = ((up & 0xFF00FF) + (left & 0xFF00FF) + (right & 0xFF00FF) + (down & 0xFF00FF)) >> 2;
+        const std::uint32_t g = ((up & 0xFF00) + (left & 0xFF00) + (right & 0xFF00) + (down & 0xFF00)) >> 2;
+        dest[i] = (rb & 0xFF00FF) | (g & 0xFF00);
+    }
+}
+
+void Translate_ref(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
+                   std::size_t count)
+{
+    const auto* base = reinterpret_cast<const unsigned char*>(src);
+    for (std::size_t i = 0; i < count; ++i)
+        dest[i] = *reinterpret_cast<const std::uint32_t*>(base + map[i]);
+}
+
+namespace {
+// A height difference reduced to the table's range, keeping its sign.
+inline std::int32_t ReduceDifference(std::int32_t d) { return d % 2048; }
+} // namespace
+
+void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                 const std::int32_t* offsets, std::size_t count, std::size_t row, std::size_t total)
+{
+    const auto w = static_cast<std::int64_t>(row);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t h = heights[i];
+        const std::int32_t dx = ReduceDifference(heights[i + 1] - h);
+        const std::int32_t dy = ReduceDifference(heights[i + row] - h);
+        std::int64_t ox = offsets[dx];
+        if (dx < 0)
+            ox = -ox;
+        std::int64_t oy = offsets[dy] * w;
+        if (dy < 0)
+            oy = -oy;
+        const std::int64_t j = static_cast<std::int64_t>(i) + ox + oy;
+        if (j >= 0 && j < static_cast<std::int64_t>(total))
+            dest[i] = src[j];
+    }
+}
+
+void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
+                   std::size_t end, std::size_t row)
+{
+    for (std::size_t i = begin; i < end; ++i) {
+        std::int32_t v = (current[i - row] + current[i + row] + current[i + 1] + current[i - 1]) / 2 - previous[i];
+        v -= v >> 4; // damping by a sixteenth, the shift floors
+        previous[i] = static_cast<std::int16_t>(v);
+    }
+}
+
+} // namespace nocteva

@@ -1,0 +1,49 @@
+#pragma once
+// The vector vocabulary of SimdKernels.inl on AVX2 (256 bits, 8 pixels).
+// Unpacking and packing work within each 128-bit half, so an unpack followed
+// by a pack keeps the pixel order. Included only by the AVX2 kernel file.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace nocteva::simd {
+
+struct Avx2 {
+    using Reg = __m256i;
+    static constexpr std::size_t Pixels = 8;
+
+    static Reg Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, Reg v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static Reg Zero() { return _mm256_setzero_si256(); }
+    static Reg Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static Reg Set16(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm256_or_si256(a, b); }
+    static Reg UnpackLo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
+    static Reg UnpackHi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
+    static Reg UnpackLo16(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }
+    static Reg UnpackHi16(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
+    static Reg PackUS16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
+    static Reg PackS32(Reg a, Reg b) { return _mm256_packs_epi32(a, b); }
+    static Reg Add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
+    static Reg Sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
+    static Reg Mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
+    static Reg Add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }
+    static Reg Sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
+    template <int N> static Reg Srai16(Reg a) { return _mm256_srai_epi16(a, N); }
+    template <int N> static Reg Srli16(Reg a) { return _mm256_srli_epi16(a, N); }
+    template <int N> static Reg Slli32(Reg a) { return _mm256_slli_epi32(a, N); }
+    template <int N> static Reg Srli32(Reg a) { return _mm256_srli_epi32(a, N); }
+    template <int N> static Reg Srai32(Reg a) { return _mm256_srai_epi32(a, N); }
+    static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
+    static Reg Sll16(Reg a, __m128i n) { return _mm256_sll_epi16(a, n); }
+    static Reg Srl16(Reg a, __m128i n) { return _mm256_srl_epi16(a, n); }
+    // Eight weight bytes, one per 32-bit lane.
+    static Reg LoadWeights32(const std::uint8_t* w)
+    {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+    }
+};
+
+} // namespace nocteva::simd

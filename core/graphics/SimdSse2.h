@@ -1,0 +1,52 @@
+#pragma once
+// The vector vocabulary of SimdKernels.inl on SSE2 (128 bits, 4 pixels).
+// Included only by the SSE2 kernel file.
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace nocteva::simd {
+
+struct Sse2 {
+    using Reg = __m128i;
+    static constexpr std::size_t Pixels = 4;
+
+    static Reg Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Store(void* p, Reg v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static Reg Zero() { return _mm_setzero_si128(); }
+    static Reg Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    static Reg Set16(std::uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm_or_si128(a, b); }
+    static Reg UnpackLo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
+    static Reg UnpackHi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
+    static Reg UnpackLo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
+    static Reg UnpackHi16(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
+    static Reg PackUS16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
+    static Reg PackS32(Reg a, Reg b) { return _mm_packs_epi32(a, b); }
+    static Reg Add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
+    static Reg Sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
+    static Reg Mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+    static Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
+    static Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
+    template <int N> static Reg Srai16(Reg a) { return _mm_srai_epi16(a, N); }
+    template <int N> static Reg Srli16(Reg a) { return _mm_srli_epi16(a, N); }
+    template <int N> static Reg Slli32(Reg a) { return _mm_slli_epi32(a, N); }
+    template <int N> static Reg Srli32(Reg a) { return _mm_srli_epi32(a, N); }
+    template <int N> static Reg Srai32(Reg a) { return _mm_srai_epi32(a, N); }
+    static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
+    static Reg Sll16(Reg a, __m128i n) { return _mm_sll_epi16(a, n); }
+    static Reg Srl16(Reg a, __m128i n) { return _mm_srl_epi16(a, n); }
+    // Four weight bytes, one per 32-bit lane.
+    static Reg LoadWeights32(const std::uint8_t* w)
+    {
+        int four;
+        std::memcpy(&four, w, 4);
+        const Reg z = Zero();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), z), z);
+    }
+};
+
+} // namespace nocteva::simd

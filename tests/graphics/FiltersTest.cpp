@@ -1,0 +1,256 @@
+#include "core/graphics/Filters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace nocteva {
+namespace {
+
+void FillIndexed(TDIBRaster& r)
+{
+    for (std::size_t i = 0; i < r.PixelCount(); ++i)
+        r.Bits()[i] = static_cast<std::uint32_t>(i * 0x010203u) & 0x00FFFFFF;
+}
+
+bool SamePixels(const TDIBRaster& a, const TDIBRaster& b, std::size_t count)
+{
+    return std::equal(a.Bits(), a.Bits() + count, b.Bits());
+}
+
+// The source pixel (x, y) a translation map lets destination (dx, dy) copy.
+TPoint SourceOf(const TTranslationMap& map, int dx, int dy)
+{
+    const int offset = map.Map()[static_cast<std::size_t>(dy * map.MapWidth() + dx)] / 4;
+    return TPoint{offset % map.MapWidth(), offset / map.MapWidth()};
+}
+
+TEST(TranslationMapTest, IdentityAndZeroAmplitudesCopyTheSource)
+{
+    TDIBRaster source(10, 6), dest(10, 6);
+    FillIndexed(source);
+    TTranslationMap map(9, 5); // rounded up to the raster's size
+    map.Execute(source, dest);
+    EXPECT_TRUE(SamePixels(source, dest, 60));
+
+    const TFilterParams zero{};
+    for (int style = 0; style < 4; ++style) {
+        dest.Clear(0);
+        switch (style) {
+        case 0: map.BuildWaved(zero); break;
+        case 1: map.BuildZoom(zero, 3, 2, false); break;
+        case 2: map.BuildZoom(zero, 3, 2, true); break;
+        case 3: map.BuildCombined(zero, zero, 3, 2); break;
+        }
+        map.Execute(source, dest);
+        EXPECT_TRUE(SamePixels(source, dest, 60)) << "style " << style;
+    }
+}
+
+TEST(TranslationMapTest, SetEntryMirrorsAtTheEdges)
+{
+    EXPECT_EQ(TTranslationMap::Reflect(-3, 0, 9), 3);
+    EXPECT_EQ(TTranslationMap::Reflect(12, 0, 9), 6);
+    EXPECT_EQ(TTranslationMap::Reflect(-12, 0, 9), 3); // 12 mod 9
+    EXPECT_EQ(TTranslationMap::Reflect(5, 0, 9), 5);
+    EXPECT_EQ(TTranslationMap::Reflect(4, 0, 0), 0);
+
+    TTranslationMap map(10, 10);
+    map.SetEntry(0, 0, -3, 0);
+    EXPECT_EQ(SourceOf(map, 0, 0), (TPoint{3, 0}));
+    map.SetEntry(9, 9, 11, -1);
+    EXPECT_EQ(SourceOf(map, 9, 9), (TPoint{7, 1}));
+    map.SetEntry(10, 0, 1, 1); // outside the map: ignored
+    map.SetEntry(-1, 3, 1, 1);
+    EXPECT_EQ(SourceOf(map, 0, 1), (TPoint{0, 1}));
+}
+
+TEST(TranslationMapTest, WavedMapShiftsRowsByTheRowTable)
+{
+    TFilterParams p{};
+    p[8] = 2.0f; // row amplitude
+    p[12] = 1.0f; // one period over the height
+    const auto rows = TTranslationMap::WavedTable(&p[8], &p[12], 8);
+    EXPECT_EQ(rows, (std::vector<std::int32_t>{0, 1, 2, 1, 0, -1, -2, -1}));
+
+    TTranslationMap map(8, 8);
+    map.BuildWaved(p);
+    EXPECT_EQ(SourceOf(map, 3, 2), (TPoint{5, 2}));
+    EXPECT_EQ(SourceOf(map, 7, 2), (TPoint{5, 2})); // 9 mirrored at 7
+    EXPECT_EQ(SourceOf(map, 0, 6), (TPoint{2, 6})); // -2 mirrored at 0
+    EXPECT_EQ(SourceOf(map, 4, 4), (TPoint{4, 4}));
+}
+
+TEST(TranslationMapTest, ZoomPullsTowardTheCentreAndTruncates)
+{
+    TFilterParams p{};
+    p[0] = 0.5f; // frequency 0: a constant factor of 0.5 for every column
+    const auto cols = TTranslationMap::ZoomTable(&p[0], &p[4], 8);
+    EXPECT_FLOAT_EQ(cols[5], 0.5f);
+
+    TTranslationMap map(8, 8);
+    map.BuildZoom(p, 4, 4, false);
+    // x: Round(4 + (x - 4) * 0.5); y unchanged (row factor 0, t = 1).
+    EXPECT_EQ(SourceOf(map, 0, 3), (TPoint{2, 3}));
+    EXPECT_EQ(SourceOf(map, 1, 3), (TPoint{2, 3})); // 2.5 toward zero
+    EXPECT_EQ(SourceOf(map, 7, 6), (TPoint{5, 6})); // 5.5
+    map.BuildZoom(p, 4, 4, true);
+    // Overlay: t = 1 - (0.5 + 0) / 2 = 0.75 on both coordinates.
+    EXPECT_EQ(SourceOf(map, 0, 0), (TPoint{1, 1}));
+    EXPECT_EQ(SourceOf(map, 7, 7), (TPoint{6, 6})); // 6.25
+
+    TFilterParams w{};
+    w[0] = 1.0f; // column table: sin of 0 everywhere for frequency 0, so no shift
+    w[8] = 1.0f;
+    w[12] = 1.0f; // rows 0..7: 0, 0, 1, 0, 0, 0, -1, 0 after truncation
+    map.BuildCombined(w, p, 4, 4);
+    // t = 0.75; x: Round(4 + ((0 + 1) - 4) * 0.75) = Round(1.75) = 1; y: Round(4 + (2 - 4) * 0.75) = 2.
+    EXPECT_EQ(SourceOf(map, 0, 2), (TPoint{1, 2}));
+}
+
+TEST(FastSmoothTest, AveragesFourNeighboursAlongTheLinearRun)
+{
+    TDIBRaster grey(6, 4), dest(6, 4);
+    grey.Clear(0x00808080);
+    dest.Clear(0x00FFFFFF);
+    TFastSmooth smooth;
+    smooth.Execute(grey, dest);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(dest.Pixel(x, y), (y == 0 || y == 3) ? 0u : 0x00808080u);
+
+    // Column 0 takes the previous row's last pixel as its left neighbour.
+    TDIBRaster src(4, 4);
+    src.Pixel(3, 0) = 0x00000040; // left of (0, 1)
+    src.Pixel(0, 0) = 0x00000400; // up of (0, 1)
+    src.Pixel(1, 1) = 0x00040000; // right of (0, 1)
+    src.Pixel(0, 2) = 0x000000FF; // down of (0, 1)
+    TDIBRaster out(4, 4);
+    smooth.Execute(src, out);
+    EXPECT_EQ(out.Pixel(0, 1), 0x0001014Fu); // (0x40 + 0xFF) div 4 = 0x4F
+}
+
+TEST(RefractionMapTest, OffsetsTableKeepsTheLowEightBits)
+{
+    TRefractionMap map(4, 4);
+    map.SetRefraction(2.0f);
+    EXPECT_FLOAT_EQ(map.RefractionIndex(), 2.0f);
+    // q = d div 4; Offsets = q^2 / sqrt(4 + 3 q^2) truncated, and 255.
+    struct Case {
+        int d, offset;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{-5, 0}, Case{16, 2}, Case{-16, 2}, Case{32, 4},
+                          Case{1776, 0} /* 256 */, Case{1772, 255}, Case{2047, 39}, Case{-2048, 39}}) {
+        EXPECT_EQ(map.Offset(c.d), c.offset) << "d " << c.d;
+    }
+    for (int d = -2048; d < 2048; ++d)
+        ASSERT_GE(map.Offset(d), 0);
+}
+
+TEST(RefractionMapTest, FlatSurfaceCopiesAllButTheTail)
+{
+    TDIBRaster source(6, 4), dest(6, 4);
+    FillIndexed(source);
+    dest.Clear(0x00ABCDEF);
+    TRefractionMap map(6, 4);
+    map.SetRefraction(2.0f);
+    map.Execute(source, dest);
+    EXPECT_TRUE(SamePixels(source, dest, 24 - 6 - 1));
+    for (std::size_t i = 24 - 6 - 1; i < 24; ++i)
+        EXPECT_EQ(dest.Bits()[i], 0x00ABCDEFu);
+}
+
+TEST(RefractionMapTest, SlopesDisplaceAndOutOfPictureSamplesKeepTheDestination)
+{
+    TDIBRaster source(8, 4), dest(8, 4);
+    FillIndexed(source);
+    TRefractionMap map(8, 4);
+    map.SetRefraction(2.0f);
+    // Height step of 32 (offset 4) to the right of (1, 1), and of -32 below (1, 0).
+    map.Height(2, 1) = 32;
+    map.Height(1, 1) = 0;
+    map.Height(0, 1) = -32; // below (0, 0): dy -32, oy = -4 rows: outside, kept
+    dest.Clear(0x00ABCDEF);
+    map.Execute(source, dest);
+    EXPECT_EQ(dest.Pixel(1, 1), source.Pixel(5, 1)); // dx 32 -> 4 columns right
+    EXPECT_EQ(dest.Pixel(0, 0), 0x00ABCDEFu);
+}
+
+TEST(RefractionMapTest, ApplyRefusesRastersOfAnotherSize)
+{
+    TRefractionMap map(8, 4);
+    TDIBRaster small(4, 4), other(4, 4), big(8, 4);
+    EXPECT_THROW(map.Execute(small, other), EGraphicException);
+    EXPECT_THROW(map.Execute(big, small), EGraphicException);
+    TTranslationMap translation(4, 4);
+    TDIBRaster large(16, 16), large2(16, 16);
+    EXPECT_THROW(translation.Execute(large, large2), EGraphicException);
+    TFastSmooth smooth;
+    EXPECT_THROW(smooth.Execute(large, small), EGraphicException);
+}
+
+TEST(WaterizeTest, DampingFloorsASixteenth)
+{
+    // The north neighbour of (2, 2) alone is disturbed: v = h div 2 - 0.
+    struct Case {
+        int north, stored;
+    };
+    for (const Case& c : {Case{40, 19}, Case{-40, -18}, Case{2, 1}, Case{30, 15}, Case{32, 15},
+                          Case{-2, 0}, Case{3, 1}, Case{-3, 0}}) {
+        TWaterize water(6, 6);
+        TDIBRaster source(6, 6), dest(6, 6);
+        water.Surface().Height(2, 1) = static_cast<std::int16_t>(c.north);
+        water.Execute(source, dest);
+        EXPECT_EQ(water.Surface().Height(2, 2), c.stored) << "north " << c.north;
+    }
+}
+
+TEST(WaterizeTest, DisturbanceSpreadsOutwards)
+{
+    const int size = 32;
+    TWaterize water(size, size);
+    TDIBRaster source(size, size), dest(size, size);
+    FillIndexed(source);
+    SetHeightBlock(water.Surface(), 15, 15, 1600, 3, 3);
+    auto reach = [&] {
+        int far = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (water.Surface().Height(x, y) != 0)
+                    far = std::max(far, std::max(std::abs(x - 16), std::abs(y - 16)));
+        return far;
+    };
+    EXPECT_EQ(reach(), 1);
+    int last = reach();
+    for (int step = 0; step < 4; ++step) {
+        water.Execute(source, dest);
+        water.Execute(source, dest);
+        EXPECT_GT(reach(), last);
+        last = reach();
+    }
+    // The refraction now moves pixels.
+    EXPECT_FALSE(SamePixels(source, dest, size * (size - 1) - 1));
+}
+
+TEST(SurfaceTest, AddWaveMakesVerticalStripesAndHeightBlocksClip)
+{
+    TRefractionMap surface(8, 6);
+    AddWave(surface, 1200, 0, 2);
+    // x = 2: sin(2 * 720 / 8 degrees) = sin(180) ~ 0; x = 1: sin(90) = 1.
+    for (int y = 1; y < 5; ++y) {
+        EXPECT_EQ(surface.Height(1, y), 1200);
+        EXPECT_EQ(surface.Height(2, y), 0);
+        EXPECT_EQ(surface.Height(3, y), -1200);
+    }
+    EXPECT_EQ(surface.Height(1, 0), 0);
+    EXPECT_EQ(surface.Height(0, 2), 0);
+
+    SetHeightBlock(surface, 6, -1, 77, 3, 3); // reaches beyond two edges
+    EXPECT_EQ(surface.Height(6, 0), 77);
+    EXPECT_EQ(surface.Height(7, 1), 77);
+    EXPECT_EQ(surface.Height(7, 2), 0);
+}
+
+} // namespace
+} // namespace nocteva

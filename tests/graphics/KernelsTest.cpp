@@ -1,0 +1,138 @@
+// Every fast kernel at every level this processor offers against the
+// reference, on random data of odd and even sizes (the tails that do not fill
+// a vector register included).
+#include "core/graphics/Kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace nocteva {
+namespace {
+
+class KernelsTest : public ::testing::TestWithParam<TSimdLevel> {
+protected:
+    const TGraphicsKernels& K() const { return KernelsForLevel(GetParam()); }
+
+    std::vector<std::uint32_t> Pixels(std::size_t n)
+    {
+        std::vector<std::uint32_t> v(n);
+        for (auto& p : v)
+            p = static_cast<std::uint32_t>(FRandom());
+        // Extremes where overflow and saturation show.
+        if (n > 2) {
+            v[0] = 0xFFFFFFFF;
+            v[1] = 0x00000000;
+        }
+        return v;
+    }
+    std::vector<std::int16_t> Heights(std::size_t n, int range)
+    {
+        std::uniform_int_distribution<int> d(-range, range - 1);
+        std::vector<std::int16_t> v(n);
+        for (auto& h : v)
+            h = static_cast<std::int16_t>(d(FRandom));
+        return v;
+    }
+    std::mt19937 FRandom{12345};
+};
+
+const std::size_t Counts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 101, 1000, 4097};
+
+TEST_P(KernelsTest, FadeEqualsReferenceForEveryShift)
+{
+    for (std::size_t n : Counts)
+        for (int shift = 0; shift <= 8; ++shift) {
+            auto ref = Pixels(n);
+            auto fast = ref;
+            Fade_ref(ref.data(), n, shift);
+            K().Fade(fast.data(), n, shift);
+            ASSERT_EQ(fast, ref) << "n " << n << " shift " << shift;
+        }
+}
+
+TEST_P(KernelsTest, BlendEqualsReferenceAlsoInPlace)
+{
+    for (std::size_t n : Counts) {
+        const auto a = Pixels(n), b = Pixels(n);
+        std::vector<std::uint8_t> w(n);
+        for (std::size_t i = 0; i < n; ++i)
+            w[i] = static_cast<std::uint8_t>(i < 4 ? (i & 1) * 255 : FRandom());
+        std::vector<std::uint32_t> ref(n), fast(n, 0xDEADBEEF);
+        Blend_ref(a.data(), b.data(), w.data(), ref.data(), n);
+        K().Blend(a.data(), b.data(), w.data(), fast.data(), n);
+        ASSERT_EQ(fast, ref) << "n " << n;
+        auto inA = a, inB = b;
+        K().Blend(inA.data(), b.data(), w.data(), inA.data(), n);
+        K().Blend(a.data(), inB.data(), w.data(), inB.data(), n);
+        ASSERT_EQ(inA, ref);
+        ASSERT_EQ(inB, ref);
+    }
+}
+
+TEST_P(KernelsTest, SmoothEqualsReference)
+{
+    for (std::size_t w : {2, 3, 5, 8, 17, 34, 640})
+        for (std::size_t h : {3, 4, 7}) {
+            const auto src = Pixels(w * h);
+            std::vector<std::uint32_t> ref(w * h, 7), fast(w * h, 7);
+            Smooth_ref(src.data(), ref.data(), w, w * (h - 1), w);
+            K().Smooth(src.data(), fast.data(), w, w * (h - 1), w);
+            ASSERT_EQ(fast, ref) << w << " x " << h;
+        }
+}
+
+TEST_P(KernelsTest, TranslateEqualsReference)
+{
+    for (std::size_t n : Counts) {
+        const auto src = Pixels(n + 1);
+        std::vector<std::int32_t> map(n);
+        std::uniform_int_distribution<std::int32_t> d(0, static_cast<std::int32_t>(n));
+        for (auto& m : map)
+            m = d(FRandom) * 4;
+        std::vector<std::uint32_t> ref(n), fast(n, 1);
+        Translate_ref(src.data(), map.data(), ref.data(), n);
+        K().Translate(src.data(), map.data(), fast.data(), n);
+        ASSERT_EQ(fast, ref) << "n " << n;
+    }
+}
+
+TEST_P(KernelsTest, RefractEqualsReference)
+{
+    std::vector<std::int32_t> table(4096);
+    for (auto& t : table)
+        t = static_cast<std::int32_t>(FRandom() & 255);
+    for (std::size_t w : {2, 4, 6, 18, 64})
+        for (std::size_t h : {2, 3, 8})
+            for (int range : {4, 300, 32768}) {
+                const std::size_t total = w * h;
+                const auto src = Pixels(total);
+                const auto heights = Heights(total, range);
+                std::vector<std::uint32_t> ref(total, 9), fast(total, 9);
+                Refract_ref(src.data(), ref.data(), heights.data(), table.data() + 2048, total - w - 1, w, total);
+                K().Refract(src.data(), fast.data(), heights.data(), table.data() + 2048, total - w - 1, w, total);
+                ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range;
+            }
+}
+
+TEST_P(KernelsTest, WaterStepEqualsReference)
+{
+    for (std::size_t w : {2, 3, 6, 17, 40})
+        for (std::size_t h : {3, 5})
+            for (int range : {16, 32768}) {
+                const auto current = Heights(w * h, range);
+                auto ref = Heights(w * h, range);
+                auto fast = ref;
+                WaterStep_ref(current.data(), ref.data(), w, w * (h - 1), w);
+                K().WaterStep(current.data(), fast.data(), w, w * (h - 1), w);
+                ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range;
+            }
+}
+
+std::string LevelName(const ::testing::TestParamInfo<TSimdLevel>& info) { return SimdLevelName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelsTest, ::testing::ValuesIn(AvailableSimdLevels()), LevelName);
+
+} // namespace
+} // namespace nocteva
