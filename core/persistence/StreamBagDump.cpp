@@ -1,5 +1,6 @@
 #include "core/persistence/StreamBagDump.h"
 
+#include "core/persistence/LittleEndian.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 
@@ -21,8 +22,8 @@ EStreamDumpError::EStreamDumpError(std::int64_t offset, const std::string& reaso
 
 namespace {
 
-constexpr std::int64_t TrailerSize = 16;
-constexpr std::array<char, 8> TrailerMarker = {'A', 'P', 'P', 'D', 'A', 'T', 'A', '\0'};
+constexpr std::int64_t TrailerSize = ApplicationDataTrailerSize;
+constexpr std::array<char, 8> TrailerMarker = ApplicationDataMarker;
 
 // Item sorts: the low byte of an item's tag.
 enum : std::uint8_t { isBlock = 0, isString = 1, isBinary = 2 };
@@ -596,6 +597,14 @@ void TWalker::DumpTrailing(std::int64_t pos, std::int64_t end, int depth)
 }
 
 } // namespace
+
+std::array<std::uint8_t, ApplicationDataTrailerSize> ApplicationDataTrailer(std::int64_t dataStart)
+{
+    std::array<std::uint8_t, TrailerSize> trailer{};
+    PutLittleEndian(trailer.data(), static_cast<std::uint64_t>(dataStart), 8);
+    std::memcpy(trailer.data() + 8, TrailerMarker.data(), TrailerMarker.size());
+    return trailer;
+}
 
 std::optional<TDataRegion> FindApplicationData(TStream& stream, std::int64_t fileStart, std::int64_t fileEnd)
 {

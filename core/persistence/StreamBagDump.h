@@ -8,6 +8,7 @@
 
 #include "core/platform/Exceptions.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -41,7 +42,12 @@ struct TDataRegion {
 // A program file carrying application data ends with a 16-byte trailer: the
 // offset of the first data byte (8 bytes, little-endian, counted from the
 // file's first byte), then the 8 bytes "APPDATA\0". The data runs up to the
-// trailer. This looks for the trailer of the file occupying
+// trailer. The dump and the application-data stream share this format.
+inline constexpr std::int64_t ApplicationDataTrailerSize = 16;
+inline constexpr std::array<char, 8> ApplicationDataMarker = {'A', 'P', 'P', 'D', 'A', 'T', 'A', '\0'};
+std::array<std::uint8_t, ApplicationDataTrailerSize> ApplicationDataTrailer(std::int64_t dataStart);
+
+// This looks for the trailer of the file occupying
 // [fileStart, fileEnd) of the stream and gives the data region in stream
 // offsets, or nothing when the marker is missing. A marker whose offset
 // points outside the file is damage (EStreamDumpError at the trailer).

@@ -1,0 +1,129 @@
+#include "core/model/ApplicationData.h"
+
+#include "core/persistence/StreamBagDump.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace nocteva {
+
+namespace {
+
+static_assert(TApplicationDataStream::TrailerSize == ApplicationDataTrailerSize);
+
+constexpr int ModeWrite = 1;
+constexpr int ModeReadWrite = 2;
+
+std::uint32_t FileMode(int mode)
+{
+    switch (mode) {
+    case 0: return fmOpenRead | fmShareDenyNone;
+    case ModeWrite: return fmOpenWrite | fmShareDenyWrite;
+    case ModeReadWrite: return fmOpenReadWrite | fmShareDenyWrite;
+    default: return fmOpenRead | fmShareCompat;
+    }
+}
+
+} // namespace
+
+TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int mode)
+    : FFile(std::make_unique<TFileStream>(fileName, FileMode(mode)))
+{
+    std::optional<TDataRegion> region;
+    // A write-only file cannot be read: it is taken to carry no data.
+    if (mode != ModeWrite) {
+        try {
+            region = FindApplicationData(*FFile);
+        } catch (const EStreamDumpError& e) {
+            throw EAppstreamError("The application data of \"" + fileName + "\" is damaged: " + e.Reason());
+        }
+    }
+    if (region) {
+        FDataStart = region->Start;
+        FHasData = true;
+    } else {
+        FDataStart = FFile->Size();
+        if (mode == ModeWrite || mode == ModeReadWrite) {
+            WriteTrailerAt(FDataStart);
+            FHasData = true;
+        }
+    }
+    FFile->Seek(FDataStart, TSeekOrigin::soBeginning);
+}
+
+TApplicationDataStream::~TApplicationDataStream() = default;
+
+void TApplicationDataStream::RangeError()
+{
+    throw EAppstreamError("TApplicationDataStream.Seek : Range error");
+}
+
+void TApplicationDataStream::WriteTrailerAt(std::int64_t filePosition)
+{
+    const auto trailer = ApplicationDataTrailer(FDataStart);
+    FFile->Seek(filePosition, TSeekOrigin::soBeginning);
+    FFile->WriteBuffer(trailer.data(), TrailerSize);
+}
+
+std::int64_t TApplicationDataStream::Size()
+{
+    // Without a trailer the size would come out as -16: such a file is
+    // reported as unreadable rather than read from behind its end.
+    const std::int64_t size = FFile->Size() - FDataStart - TrailerSize;
+    if (!FHasData || size < 0)
+        RangeError();
+    return size;
+}
+
+std::int64_t TApplicationDataStream::Read(void* buffer, std::int64_t count)
+{
+    const std::int64_t available = Size() - Position();
+    const std::int64_t n = std::min(count, available);
+    return n > 0 ? FFile->Read(buffer, n) : 0;
+}
+
+std::int64_t TApplicationDataStream::Write(const void* buffer, std::int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    const std::int64_t size = Size();
+    const std::int64_t position = Position();
+    const std::int64_t written = FFile->Write(buffer, count);
+    if (written > 0 && position + written > size) {
+        const std::int64_t end = FDataStart + position + written;
+        WriteTrailerAt(end);
+        FFile->Seek(end, TSeekOrigin::soBeginning);
+    }
+    return written;
+}
+
+std::int64_t TApplicationDataStream::Seek(std::int64_t offset, TSeekOrigin origin)
+{
+    std::int64_t base = 0;
+    switch (origin) {
+    case TSeekOrigin::soBeginning: base = FDataStart; break;
+    case TSeekOrigin::soCurrent: base = FFile->Seek(0, TSeekOrigin::soCurrent); break;
+    case TSeekOrigin::soEnd: base = FFile->Size() - TrailerSize; break;
+    }
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < FDataStart)
+        RangeError();
+    if (FFile->Seek(target, TSeekOrigin::soBeginning) != target)
+        RangeError();
+    return target - FDataStart;
+}
+
+void TApplicationDataStream::SetSize(std::int64_t newSize)
+{
+    if (newSize < 0 || newSize > std::numeric_limits<std::int64_t>::max() - FDataStart - TrailerSize)
+        RangeError();
+    const std::int64_t position = FFile->Seek(0, TSeekOrigin::soCurrent);
+    // Growing data reads as zeros, not as the bytes of the old trailer.
+    if (FHasData && newSize > Size())
+        FFile->SetSize(FDataStart + Size());
+    FFile->SetSize(FDataStart + newSize);
+    WriteTrailerAt(FDataStart + newSize);
+    FFile->Seek(position, TSeekOrigin::soBeginning);
+}
+
+} // namespace nocteva

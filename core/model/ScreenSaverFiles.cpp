@@ -1,0 +1,256 @@
+#include "core/model/ScreenSaverFiles.h"
+
+#include "core/model/ScreenSaverModel.h"
+#include "core/model/TempFiles.h"
+#include "core/persistence/StreamBagDump.h"
+#include "core/translation/MessageRoutines.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace nocteva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& ProgramFolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string FolderOf(const std::string& fileName)
+{
+    const fs::path folder = fs::path(fileName).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// A file being built: a copy of a program template under a temporary name
+// beside the target. It takes the target's name on Commit; otherwise it is
+// removed, so a failed build never leaves a file that looks finished.
+class TBuildTarget {
+public:
+    TBuildTarget(const std::string& targetFileName, const std::string& templateFileName)
+        : FTarget(targetFileName)
+    {
+        // The template first: a missing one fails before anything is created.
+        TFileStream source(templateFileName, fmOpenRead | fmShareDenyWrite);
+        try {
+            FPartial = TTempFile(CreateUniqueFileIn(FolderOf(targetFileName),
+                                                    fs::path(targetFileName).filename().string() + ".", "part"));
+        } catch (const EFCreateError& e) {
+            throw EFCreateError("Cannot create file \"" + targetFileName + "\". " + Reason(e.what()));
+        }
+        {
+            TFileStream target(FPartial.Path(), fmCreate);
+            target.CopyFrom(source, 0);
+        }
+        std::error_code ec;
+        fs::permissions(FPartial.Path(), fs::status(templateFileName).permissions(), ec);
+        if (ec)
+            throw EFCreateError("Cannot create file \"" + targetFileName + "\". " + ec.message());
+    }
+
+    const std::string& Path() const { return FPartial.Path(); }
+
+    void Commit()
+    {
+        std::error_code ec;
+        fs::rename(FPartial.Path(), FTarget, ec);
+        if (ec)
+            throw EFCreateError("Cannot create file \"" + FTarget + "\". " + ec.message());
+    }
+
+private:
+    // The reason part of a file error text ("Cannot create file "X". REASON").
+    static std::string Reason(const std::string& text)
+    {
+        const std::size_t at = text.rfind("\". ");
+        return at == std::string::npos ? text : text.substr(at + 3);
+    }
+
+    std::string FTarget;
+    TTempFile FPartial;
+};
+
+// Mode 0: others may go on reading and writing the file, so a running
+// screensaver can be read by another copy of itself.
+constexpr int ReadShared = 0;
+constexpr int WriteOnly = 1;
+
+void LoadObject(TReflectivePersistent& object, TStream& stream, const std::string& fileName)
+{
+    if (!object.LoadFromStream(stream))
+        throw EAppstreamError("\"" + fileName + "\" carries no " + object.ClassName() + " object");
+}
+
+void ReportReadError()
+{
+    MessageBoxText("msgTitleError", "msgScreenSaverReadError", mbOK | mbIconError);
+}
+
+// Runs a read of application data. Missing or damaged data is reported and
+// gives false; a program file that cannot be opened is not this reporting's
+// business and escapes.
+template <class TRead>
+bool ReportingReadFailure(TRead read)
+{
+    try {
+        read();
+        return true;
+    } catch (const EFOpenError&) {
+        throw;
+    } catch (const std::exception&) {
+        ReportReadError();
+        return false;
+    }
+}
+
+} // namespace
+
+std::string ProgramFileName()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+std::string ProgramFolder()
+{
+    if (!ProgramFolderOverride().empty())
+        return ProgramFolderOverride();
+    if (const char* folder = std::getenv("NOCTEVA_PROGRAM_DIR"); folder && *folder)
+        return folder;
+    return FolderOf(ProgramFileName());
+}
+
+void SetProgramFolder(const std::string& folder)
+{
+    ProgramFolderOverride() = folder;
+}
+
+std::string ScreenSaverTemplateFileName()
+{
+    return ProgramFolder() + "/System/ScreenSaver";
+}
+
+std::string InstallerTemplateFileName()
+{
+    return ProgramFolder() + "/System/Ostrelle";
+}
+
+void BuildScreenSaver(const TScreenSaverProject& project, const std::string& targetFileName)
+{
+    TBuildTarget target(targetFileName, ScreenSaverTemplateFileName());
+    {
+        TApplicationDataStream data(target.Path(), WriteOnly);
+        project.ScreenSaverInfo().SaveToStream(data);
+        project.SaveToStream(data);
+    }
+    target.Commit();
+}
+
+void BuildInstaller(const TScreenSaverInfo& info, const std::string& screenSaverFileName,
+                    const std::string& targetFileName)
+{
+    TFileStream screenSaver(screenSaverFileName, fmOpenRead | fmShareDenyWrite);
+    // A setup program carrying anything else would install a broken screensaver.
+    try {
+        if (!FindApplicationData(screenSaver))
+            throw EAppstreamError("\"" + screenSaverFileName + "\" is not a screensaver file: it carries no data");
+    } catch (const EStreamDumpError& e) {
+        throw EAppstreamError("\"" + screenSaverFileName + "\" is not a screensaver file: " + e.Reason());
+    }
+    TBuildTarget target(targetFileName, InstallerTemplateFileName());
+    {
+        TApplicationDataStream data(target.Path(), WriteOnly);
+        info.SaveToStream(data);
+        data.CopyFrom(screenSaver, 0);
+    }
+    target.Commit();
+}
+
+void BuildSetupFromProject(const TScreenSaverProject& project, const std::string& targetFileName)
+{
+    const TTempFile screenSaver(CreateUniqueFileIn(FolderOf(targetFileName), "_scr", "tmp"));
+    BuildScreenSaver(project, screenSaver.Path());
+    BuildInstaller(project.ScreenSaverInfo(), screenSaver.Path(), targetFileName);
+}
+
+void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TScreenSaverProject* project)
+{
+    TApplicationDataStream data(fileName, ReadShared);
+    LoadObject(info, data, fileName);
+    if (project)
+        LoadObject(*project, data, fileName);
+}
+
+std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fileName, TScreenSaverInfo& info)
+{
+    auto data = std::make_unique<TApplicationDataStream>(fileName, ReadShared);
+    LoadObject(info, *data, fileName);
+    return data;
+}
+
+bool ReadScreenSaverInfo(std::unique_ptr<TScreenSaverInfo>& info, const std::string& programFile)
+{
+    info.reset();
+    auto newInfo = std::make_unique<TScreenSaverInfo>();
+    if (!ReportingReadFailure([&] { LoadScreenSaverFile(programFile, *newInfo, nullptr); }))
+        return false;
+    info = std::move(newInfo);
+    return true;
+}
+
+bool ReadScreenSaver(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TScreenSaverProject>& project,
+                     const std::string& programFile)
+{
+    info.reset();
+    project.reset();
+    auto newInfo = std::make_unique<TScreenSaverInfo>();
+    auto newProject = std::make_unique<TScreenSaverProject>();
+    if (!ReportingReadFailure([&] { LoadScreenSaverFile(programFile, *newInfo, newProject.get()); }))
+        return false;
+    info = std::move(newInfo);
+    project = std::move(newProject);
+    return true;
+}
+
+bool ReadInstallerInfo(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TApplicationDataStream>& stream,
+                       const std::string& programFile)
+{
+    info.reset();
+    stream.reset();
+    auto newInfo = std::make_unique<TScreenSaverInfo>();
+    std::unique_ptr<TApplicationDataStream> newStream;
+    if (!ReportingReadFailure([&] { newStream = LoadInstallerFile(programFile, *newInfo); }))
+        return false;
+    info = std::move(newInfo);
+    stream = std::move(newStream);
+    return true;
+}
+
+std::string PSSSWavesFolder()
+{
+    return ProgramFolder() + "/System/PSSSWaves/";
+}
+
+void ListWaveFiles(std::vector<std::string>& list)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(PSSSWavesFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        std::string extension = path.extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // Directories are not wave files, whatever their name.
+        std::error_code kindError;
+        if (extension == ".psw" && !it->is_directory(kindError))
+            list.push_back(path.filename().string());
+    }
+}
+
+} // namespace nocteva

@@ -1,0 +1,80 @@
+#pragma once
+// Screensaver and setup files. A screensaver file is a copy of the player
+// program "System/ScreenSaver" with the description and then the whole
+// project appended as application data; a setup program is a copy of the
+// installer "System/Ostrelle" with the description and then every byte of a
+// screensaver file appended. The program templates live in "System" beside
+// the running program.
+
+#include "core/model/ApplicationData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nocteva {
+
+class TScreenSaverInfo;
+class TScreenSaverProject;
+
+// The running program's own file (empty when it cannot be found).
+std::string ProgramFileName();
+// The folder the program templates and wave files are looked up in, without
+// a trailing delimiter: the folder given to SetProgramFolder, else the
+// environment variable NOCTEVA_PROGRAM_DIR, else the running program's
+// folder. An empty folder restores the default.
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
+// ProgramFolder + "/System/ScreenSaver" and ".../Ostrelle".
+std::string ScreenSaverTemplateFileName();
+std::string InstallerTemplateFileName();
+
+// Builds a screensaver file from the project. The target is written under a
+// temporary name in its own folder and takes the target's name only when
+// complete, replacing an existing file; a failed build leaves an existing
+// target as it was. A missing template or a target that cannot be created
+// fails with the file error before any data is written. The copy keeps the
+// template's run bits.
+void BuildScreenSaver(const TScreenSaverProject& project, const std::string& targetFileName);
+
+// Builds a setup program carrying the description and the screensaver file,
+// copied in blocks. The same replacement rules as above; a file that carries
+// no application data is refused with EAppstreamError.
+void BuildInstaller(const TScreenSaverInfo& info, const std::string& screenSaverFileName,
+                    const std::string& targetFileName);
+
+// The editor's "create installer": a temporary screensaver "_scr" + 16 hex
+// digits + ".tmp" in the target's folder, built from the project and carried
+// into the setup program; the temporary file is removed in every case.
+void BuildSetupFromProject(const TScreenSaverProject& project, const std::string& targetFileName);
+
+// Reads the description (and the project, when given) from a screensaver
+// file. Failures are exceptions: EFOpenError for a file that cannot be
+// opened, EAppstreamError or the property bag's error for missing or
+// damaged data.
+void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TScreenSaverProject* project);
+// Reads the description from a setup program; the stream returned stands
+// behind it, where the screensaver file's bytes begin.
+std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fileName, TScreenSaverInfo& info);
+
+// The player's and the installer's reads of their own program file. Missing
+// or damaged data is reported with "msgScreenSaverReadError" under
+// "msgTitleError"; the result is then false and the objects are none. A
+// program file that cannot be opened at all fails with EFOpenError.
+bool ReadScreenSaverInfo(std::unique_ptr<TScreenSaverInfo>& info, const std::string& programFile = ProgramFileName());
+bool ReadScreenSaver(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TScreenSaverProject>& project,
+                     const std::string& programFile = ProgramFileName());
+bool ReadInstallerInfo(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TApplicationDataStream>& stream,
+                       const std::string& programFile = ProgramFileName());
+
+// ProgramFolder + "/System/PSSSWaves/", with the trailing delimiter.
+std::string PSSSWavesFolder();
+// Appends the names (without folder) of the "*.psw" files in PSSSWavesFolder,
+// in the order the directory lists them.
+void ListWaveFiles(std::vector<std::string>& list);
+
+// Makes the screensaver file the desktop's current screensaver. Built with
+// the player.
+void InstallAsCurrentScreenSaver(const std::string& fileName);
+
+} // namespace nocteva
