@@ -41,5 +41,8 @@ int RunCli(const std::vector<std::string>& args, const TCliContext& context);
 
 // The subcommands, one per source file.
 extern const TCliCommand DumpCommand;
+extern const TCliCommand InfoCommand;
+extern const TCliCommand BuildScrCommand;
+extern const TCliCommand BuildSetupCommand;
 
 } // namespace nocteva::cli

@@ -6,8 +6,11 @@ namespace nocteva::cli {
 
 std::span<const TCliCommand* const> CliCommands()
 {
-    static constexpr std::array<const TCliCommand*, 1> commands = {
+    static constexpr std::array<const TCliCommand*, 4> commands = {
         &DumpCommand,
+        &InfoCommand,
+        &BuildScrCommand,
+        &BuildSetupCommand,
     };
     return commands;
 }

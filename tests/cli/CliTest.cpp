@@ -2,16 +2,26 @@
 
 #include "tests/support/ByteFormatBuilder.h"
 
+#include "core/model/MediaManager.h"
+#include "core/model/ModelClasses.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/translation/Dictionary.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using nocteva::test::TByteBuilder;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -154,4 +164,153 @@ TEST_F(CliTest, DumpRefusesEmptyAndForeignFiles)
     r = RunCli({"dump", Write("picture.png", "\x89PNG\r\n\x1A\n and the rest of a picture")});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_THAT(r.Err, HasSubstr(": damaged data at byte offset 0: expected block \"ClassInfo\""));
+}
+
+// ------------------------------------------------------------ screensaver files
+
+namespace {
+
+class CliBuildTest : public CliTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        nocteva::RegisterModelClasses();
+        nocteva::InitializeTranslation();
+    }
+
+    // A saved project with the given number of plain sequences. The media
+    // file is stored as it is (no sequence uses it, so a save by the editor
+    // would drop it).
+    QString SaveProject(const std::string& name, int sequences, const std::string& media = {})
+    {
+        nocteva::TScreenSaverProject project;
+        project.SetName(name);
+        project.SetFolder(FDir.path().toStdString());
+        auto& info = project.ScreenSaverInfo();
+        info.Resolution = nocteva::TScreenResolution::sr800x600;
+        info.CreationDate = 45000.5; // 2023-03-15 12:00
+        info.CreatorInfo()->FirstName = "Ada";
+        info.CreatorInfo()->LastName = "Nightingale";
+        info.CreatorLicense = "Share it freely.";
+        info.ProductName = "Nocteva";
+        info.ProductVersion = "1.0.0";
+        for (int i = 0; i < sequences; ++i)
+            project.InsertSequence(i - 1, std::make_unique<nocteva::TSequence>());
+        if (!media.empty())
+            project.MediaManager().AddMedia(Write("picture.bmp", media).toStdString(), nocteva::TMediaType::mtImage);
+        project.SaveToFile(project.ProjectFileName());
+        return QString::fromStdString(project.ProjectFileName());
+    }
+
+    // The files in the test folder, sorted by byte value.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const QString& name : QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden))
+            names.push_back(name.toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TRun RunProgram(const QString& program)
+{
+    QProcess process;
+    process.start(program, {});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+} // namespace
+
+TEST_F(CliBuildTest, BuiltScreenSaverAndSetupRunAndDescribeThemselves)
+{
+    const QString psc = SaveProject("Aurora", 2, std::string(1234, 'p'));
+    const QString scr = FDir.filePath("Aurora.scr");
+    TRun r = RunCli({"build-scr", psc, scr});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(r.Out, StartsWith("Built the screensaver \"Aurora\" into " + scr.toStdString()));
+    EXPECT_TRUE(QFileInfo(scr).isExecutable());
+    // The built file is the player carrying the project.
+    r = RunProgram(scr);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Screensaver \"Aurora\": 2 sequences\n");
+
+    const QString setup = FDir.filePath("Setup_Aurora");
+    r = RunCli({"build-setup", psc, setup});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const TRun installer = RunProgram(setup);
+    EXPECT_EQ(installer.ExitCode, 0) << installer.Err;
+    const std::string scrSize = std::to_string(QFileInfo(scr).size());
+    EXPECT_EQ(installer.Out, "Setup of the screensaver \"Aurora\" (Nocteva 1.0.0): carries a screensaver file of " +
+                                 scrSize + " bytes\n");
+    // Only what was asked for is left: no temporary screensaver, no partial file.
+    EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "Aurora.scr", "Setup_Aurora", "picture.bmp"));
+
+    const std::string description = "Screensaver name: Aurora\n"
+                                    "Resolution: 800x600\n"
+                                    "Creator: Ada Nightingale\n"
+                                    "Creation date: 2023-03-15 12:00:00\n"
+                                    "Product: Nocteva 1.0.0\n"
+                                    "Licence text: set\n";
+    const std::string contents = "Sequences: 2\nMedia: 1\nFonts: 0\nTotal media size: 1234 bytes\n";
+    struct TCase {
+        QString File;
+        std::string Expected;
+    };
+    for (const TCase& c : {TCase{psc, ": project\n" + description + contents},
+                           TCase{scr, ": screensaver\n" + description + contents},
+                           TCase{setup, ": setup program\n" + description + "Carried screensaver file: " + scrSize +
+                                            " bytes\n"}}) {
+        r = RunCli({"info", c.File});
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.File.toStdString() + c.Expected);
+    }
+}
+
+TEST_F(CliBuildTest, ProjectWithoutSequencesIsRefused)
+{
+    const QString psc = SaveProject("Empty", 0);
+    for (const char* command : {"build-scr", "build-setup"}) {
+        const TRun r = RunCli({command, psc, FDir.filePath("out")});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, std::string("nocteva ") + command + ": The screensaver must have at least one sequence.\n");
+        EXPECT_THAT(Entries(), ElementsAre("Empty.psc"));
+    }
+}
+
+TEST_F(CliBuildTest, BadFilesAndArguments)
+{
+    const QString psc = SaveProject("Aurora", 1);
+    const QString plain = Write("plain.scr", std::string(64, '\x90'));
+    struct TCase {
+        QStringList Args;
+        int ExitCode;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {{"build-scr", psc}, 2, "nocteva build-scr: a project file and a target file are needed"},
+        {{"build-setup", "--fast", psc, "x"}, 2, "nocteva build-setup: unknown option \"--fast\""},
+        {{"build-scr", FDir.filePath("none.psc"), FDir.filePath("x.scr")}, 1, "nocteva build-scr: "},
+        {{"build-scr", psc, FDir.filePath("no/such/folder/x.scr")}, 1, "nocteva build-scr: Cannot create file"},
+        {{"info"}, 2, "nocteva info: no file given"},
+        {{"info", FDir.filePath("none.psc")}, 1, "nocteva info: " + FDir.filePath("none.psc").toStdString() +
+                                                     ": no such file"},
+        {{"info", Write("junk.psc", "not a project")}, 1, "nocteva info: "},
+        {{"info", plain}, 1, "nocteva info: " + plain.toStdString() + ": cannot be read"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TRun r = RunCli(c.Args);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
+        EXPECT_THAT(r.Err, StartsWith(c.Message));
+        EXPECT_THAT(r.Out, IsEmpty());
+    }
+    EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "junk.psc", "plain.scr"));
+
+    // A program file without data is no screensaver, and the player says so.
+    const TRun r = RunProgram(QFileInfo(QStringLiteral(NOCTEVA_CLI_PATH)).absolutePath() + "/System/ScreenSaver");
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "Error: The screensaver data cannot be loaded.\r\n\r\nProbably the file was damaged.\n");
 }

@@ -1,0 +1,201 @@
+// nocteva info FILE: the description of a project, a screensaver file or a
+// setup program.
+
+#include "apps/cli/CliCommand.h"
+
+#include "core/model/ApplicationData.h"
+#include "core/model/EmbeddedFontManager.h"
+#include "core/model/MediaManager.h"
+#include "core/model/ModelClasses.h"
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/persistence/StreamBagDump.h"
+#include "core/platform/Streams.h"
+#include "core/translation/Dictionary.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+namespace nocteva::cli {
+
+namespace {
+
+constexpr std::string_view Name = "info";
+
+constexpr std::string_view Help =
+    "Usage: nocteva info FILE\n"
+    "\n"
+    "Describes FILE, which may be a project (.psc), a screensaver file (.scr) or\n"
+    "a setup program: the screensaver's name, its resolution, its creator, the\n"
+    "date of the last save, the product and version that saved it, and whether\n"
+    "the author's licence text is set. For a project and a screensaver file also\n"
+    "the number of sequences, media and fonts and the total size of the media;\n"
+    "for a setup program the size of the screensaver file it carries.\n"
+    "\n"
+    "Exit status: 0 when the file was read, 1 when it cannot be read or is\n"
+    "damaged, 2 on bad arguments.\n";
+
+std::string Plural(std::int64_t n, const char* word)
+{
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// A date-time value counts days since 1899-12-30 (local time); its fraction
+// is the time of day.
+std::string DateTimeText(double value)
+{
+    using namespace std::chrono;
+    if (!std::isfinite(value) || value < 0 || value > 2958466.0) // up to the year 9999
+        return std::to_string(value) + " (not a date)";
+    const double wholeDays = std::floor(value);
+    auto seconds = static_cast<long long>(std::llround((value - wholeDays) * 86400.0));
+    auto day = sys_days(year(1899) / December / 30) + days(static_cast<long long>(wholeDays));
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        day += days(1);
+    }
+    const year_month_day ymd(day);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+std::string CreatorText(const TPersonalInfo& creator)
+{
+    std::string name = creator.FirstName;
+    if (!name.empty() && !creator.LastName.empty())
+        name += ' ';
+    name += creator.LastName;
+    if (!creator.EMail.empty())
+        name += (name.empty() ? "<" : " <") + creator.EMail + ">";
+    return name.empty() ? "(not set)" : name;
+}
+
+void PrintInfo(std::ostream& out, const TScreenSaverInfo& info)
+{
+    const std::string resolution = ResolutionText(info.Resolution);
+    out << "Screensaver name: " << info.ScreenSaverName << '\n'
+        << "Resolution: "
+        << (resolution.empty() ? "unknown (" + std::to_string(static_cast<int>(info.Resolution)) + ")" : resolution)
+        << '\n'
+        << "Creator: " << CreatorText(*info.CreatorInfo()) << '\n'
+        << "Creation date: " << DateTimeText(info.CreationDate) << '\n'
+        << "Product: " << info.ProductName << (info.ProductVersion.empty() ? "" : " ") << info.ProductVersion << '\n'
+        << "Licence text: " << (info.CreatorLicense.empty() ? "not set" : "set") << '\n';
+}
+
+void PrintContents(std::ostream& out, const TScreenSaverProject& project)
+{
+    out << "Sequences: " << project.Sequences().Count() << '\n'
+        << "Media: " << project.MediaManager().MediaCount() << '\n'
+        << "Fonts: " << project.FontManager().FontCount() << '\n'
+        << "Total media size: " << Plural(project.MediaManager().TotalFileSize(), "byte") << '\n';
+}
+
+int Run(const std::vector<std::string>& args, const TCliContext& context)
+{
+    std::vector<std::string> files;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            context.Error(Name, "unknown option \"" + arg + "\"; \"nocteva info --help\" shows the usage");
+            return ExitUsage;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 1) {
+        context.Error(Name, files.empty() ? "no file given; \"nocteva info --help\" shows the usage"
+                                          : "one file at a time; \"nocteva info --help\" shows the usage");
+        return ExitUsage;
+    }
+    const std::string& file = files.front();
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        context.Error(Name, file + ": no such file");
+        return ExitFailure;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        context.Error(Name, file + ": not a regular file");
+        return ExitFailure;
+    }
+
+    RegisterModelClasses();
+    InitializeTranslation();
+
+    std::optional<TDataRegion> appended;
+    {
+        TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
+        try {
+            appended = FindApplicationData(stream);
+        } catch (const EStreamDumpError& e) {
+            context.Error(Name, file + ": " + e.what());
+            return ExitFailure;
+        }
+    }
+
+    try {
+        if (!appended) {
+            TScreenSaverProject project;
+            if (!project.LoadFromFile(file)) {
+                context.Error(Name, file + ": the file is empty");
+                return ExitFailure;
+            }
+            context.Out << file << ": project\n";
+            PrintInfo(context.Out, project.ScreenSaverInfo());
+            PrintContents(context.Out, project);
+            return ExitOk;
+        }
+
+        TScreenSaverInfo info;
+        std::unique_ptr<TApplicationDataStream> data = LoadInstallerFile(file, info);
+        // A setup program carries a whole screensaver file behind the
+        // description, and so ends with that file's trailer; a screensaver
+        // file carries the project there.
+        const std::int64_t rest = data->Position();
+        const std::int64_t size = data->Size();
+        std::optional<TDataRegion> carried;
+        try {
+            carried = FindApplicationData(*data, rest, size);
+        } catch (const EStreamDumpError& e) {
+            context.Error(Name, file + ": the carried screensaver file is damaged: " + e.Reason());
+            return ExitFailure;
+        }
+        if (carried) {
+            context.Out << file << ": setup program\n";
+            PrintInfo(context.Out, info);
+            context.Out << "Carried screensaver file: " << Plural(size - rest, "byte") << '\n';
+            return ExitOk;
+        }
+        data->SetPosition(rest);
+        TScreenSaverProject project;
+        if (!project.LoadFromStream(*data)) {
+            context.Error(Name, file + ": cannot be read: the screensaver file carries no project");
+            return ExitFailure;
+        }
+        context.Out << file << ": screensaver\n";
+        PrintInfo(context.Out, info);
+        PrintContents(context.Out, project);
+        return ExitOk;
+    } catch (const EFOpenError&) {
+        throw;
+    } catch (const Exception& e) {
+        context.Error(Name, file + ": cannot be read: " + e.what());
+        return ExitFailure;
+    }
+}
+
+} // namespace
+
+const TCliCommand InfoCommand = {Name, "describe a project, screensaver file or setup program", Help, Run};
+
+} // namespace nocteva::cli
