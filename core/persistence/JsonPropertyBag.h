@@ -1,0 +1,174 @@
+#pragma once
+// The JSON property bag: the blocks and values of the byte format as a
+// readable, diffable text, and the conversion between the two forms.
+//
+// Both forms share one model, a tree of items (TBagItem): blocks holding
+// items, string values, binary values. Converting never creates objects of
+// the stored classes; the byte form is parsed item by item and the tree is
+// written back through the stream bag's own primitives, so a file that goes
+// to JSON and back comes out byte for byte the same. The class registry is
+// only asked for the kinds of published properties, so that the JSON can
+// leave them out.
+//
+// The JSON (keys beginning with "$" are the format's own; a stored name that
+// begins with "$" is written with one more "$" in front):
+//
+//   object         {"$class": NAME, PROPERTY: VALUE, ..., "$inner": CONTENTS}
+//                  properties in stored order; "$inner" left out when empty
+//   absent object  null
+//   property value integer kinds: a number; floating kinds: a number with a
+//                  fraction or an exponent; texts, enumerations, sets and
+//                  Booleans: the stored text; objects: object or null; kinds
+//                  without a value: null. A property whose block is not what
+//                  its registered kind writes: {"$block": CONTENTS}
+//   CONTENTS       {NAME: ITEM, ...}: a block's items in stored order
+//   ITEM           text: a string; 4-byte binary: an integer; 8-byte binary:
+//                  a number with a fraction or exponent (a double) or
+//                  {"$int64": N}; other binaries: {"$hex": "..."} or, when
+//                  large, {"$file": "NAME"}; stream data (media contents):
+//                  {"$stream": "NAME"}; a block holding one object: the
+//                  object; any other block: CONTENTS
+//   document       one object; several objects in a row: an array of them;
+//                  anything else: {"$items": CONTENTS}
+//
+// Files named by "$file" and "$stream" lie in the folder beside the JSON file
+// (OUT.json keeps them in OUT.files/); a name is one plain file name inside
+// that folder, never a path, and the file must be a regular file.
+//
+// Free of Qt: also built alone for fuzzing.
+
+#include "core/persistence/PropertyBag.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nocteva {
+
+class TStream;
+
+// A JSON text that cannot be read, or one that does not describe items the
+// byte format can hold. The message names the line and column.
+class EJsonBagError : public EPropertyBagError {
+public:
+    EJsonBagError(const std::string& message, int line, int column);
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+
+private:
+    int FLine;
+    int FColumn;
+};
+
+// One item of the byte format.
+struct TBagItem {
+    enum class TSort : std::uint8_t { Block, String, Binary };
+
+    TSort Sort = TSort::Block;
+    std::string Name;                 // UTF-8
+    std::string Text;                 // a string value, UTF-8
+    std::vector<std::uint8_t> Bytes;  // a binary value held in memory
+    // A binary value (or a whole stream's data, see IsStream) held outside:
+    // Length bytes at Offset of the document's data source Source.
+    int Source = -1;
+    std::int64_t Offset = 0;
+    std::int64_t Length = 0;
+    // A block of stream data (StreamSize, BufferCount and the chunks) kept
+    // as its data alone; expanded into its items where they are needed.
+    bool IsStream = false;
+    std::vector<TBagItem> Items;      // a block's contents
+    int Line = 0, Column = 0;         // where it stood in the JSON text
+
+    std::int64_t BinaryLength() const { return Source >= 0 ? Length : static_cast<std::int64_t>(Bytes.size()); }
+};
+
+// A tree of items with the data sources its large values point into.
+class TBagDocument {
+public:
+    TBagDocument();
+    ~TBagDocument();
+    TBagDocument(const TBagDocument&) = delete;
+    TBagDocument& operator=(const TBagDocument&) = delete;
+
+    std::vector<TBagItem> Items; // the top level
+
+    int AddSource(TStream& stream);            // not owned
+    int AddFileSource(const std::string& fileName);
+    // Reads count bytes at offset of a binary value's data.
+    void ReadData(const TBagItem& item, std::int64_t offset, void* buffer, std::int64_t count);
+    // Replaces a stream item's data by the items that carry it.
+    void ExpandStream(TBagItem& item);
+
+private:
+    struct TSource;
+    TStream& SourceStream(int index);
+    std::vector<std::unique_ptr<TSource>> FSources;
+};
+
+// ---- the byte form
+// Parses a whole stream of the byte format into items. Values longer than a
+// few bytes stay in the stream (which must outlive the document). Damage is
+// an EPropertyBagError naming the byte offset.
+void ReadByteFormat(TStream& stream, TBagDocument& document);
+// Writes the items through a stream bag.
+void WriteByteFormat(TBagDocument& document, TStream& stream);
+
+// ---- the JSON form
+// With a folder, large binaries and stream data become files there (the
+// folder is made when the first one is written); without one (empty name)
+// they are written inline.
+std::string RenderJson(TBagDocument& document, const std::string& filesFolder);
+// Parses JSON text; files are looked up in filesFolder (none when empty).
+void ParseJson(const std::string& text, const std::string& filesFolder, TBagDocument& document);
+// The folder beside a JSON file: "a/b.json" keeps its files in "a/b.files".
+std::string JsonFilesFolder(const std::string& jsonFileName);
+
+// ---- whole files. Nothing is left half written: the JSON file, its folder
+// and the byte-format file each appear complete or not at all, and a failed
+// conversion leaves an existing output as it was.
+void ExportJsonFile(const std::string& byteFormatFile, const std::string& jsonFile);
+void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFile);
+
+// The bag itself: reads and writes objects through the item tree.
+class TJsonPropertyBag : public TPropertyBag {
+public:
+    TJsonPropertyBag();
+    ~TJsonPropertyBag() override;
+
+    // Filling the bag for reading.
+    void LoadFromText(const std::string& text, const std::string& filesFolder = {});
+    void LoadFromFile(const std::string& jsonFile);
+    // What was written, as JSON.
+    std::string SaveToText();
+    void SaveToFile(const std::string& jsonFile);
+
+    TBagDocument& Document() { return FDocument; }
+
+    bool Open(bool forWriting) override;
+    void Close() override;
+    std::string ReadNextBlock() override;
+    void BeginBlockRead(const std::string& name) override;
+    void EndBlockRead() override;
+    void BeginBlockWrite(const std::string& name) override;
+    void EndBlockWrite() override;
+    bool ReadBinaryValue(const std::string& name, void* buffer, std::int64_t count) override;
+    void WriteBinaryValue(const std::string& name, const void* buffer, std::int64_t count) override;
+    bool ReadStringValue(const std::string& name, std::string& text) override;
+    void WriteStringValue(const std::string& name, const std::string& text) override;
+
+private:
+    struct TCursor {
+        TBagItem* Block; // none at the top level
+        std::size_t Next;
+    };
+    std::vector<TBagItem>& CurrentItems();
+    TBagItem* NextItem(const char* routine);
+    bool EnterBlock(std::string& name, const char* routine);
+
+    TBagDocument FDocument;
+    std::vector<TCursor> FRead;
+    std::vector<TBagItem*> FWrite;
+};
+
+} // namespace nocteva

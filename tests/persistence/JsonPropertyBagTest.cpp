@@ -1,0 +1,376 @@
+#include "core/persistence/JsonPropertyBag.h"
+#include "core/persistence/StreamPropertyBag.h"
+#include "core/platform/Streams.h"
+#include "tests/persistence/TestClasses.h"
+#include "tests/support/ByteFormatBuilder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+
+using namespace nocteva;
+using namespace nocteva::testing_classes;
+using nocteva::test::TByteBuilder;
+using ::testing::HasSubstr;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string StreamBytes(const TReflectivePersistent* obj)
+{
+    TMemoryStream s;
+    TStreamPropertyBag bag(s);
+    bag.WriteObject(obj, {});
+    return std::string(reinterpret_cast<const char*>(s.Memory()), s.Bytes().size());
+}
+
+std::string JsonOf(const TReflectivePersistent* obj)
+{
+    TJsonPropertyBag bag;
+    bag.WriteObject(obj, {});
+    return bag.SaveToText();
+}
+
+// The byte form of JSON text, through the converter.
+std::string BytesOfJson(const std::string& text, const std::string& folder = {})
+{
+    TBagDocument document;
+    ParseJson(text, folder, document);
+    TMemoryStream out;
+    WriteByteFormat(document, out);
+    return std::string(reinterpret_cast<const char*>(out.Memory()), out.Bytes().size());
+}
+
+// The JSON text of bytes, through the converter.
+std::string JsonOfBytes(const std::string& bytes)
+{
+    TMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TBagDocument document;
+    ReadByteFormat(in, document);
+    return RenderJson(document, {});
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class JsonBag : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        FDir = fs::temp_directory_path() /
+               ("json-bag-test-" + std::to_string(std::random_device()()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(FDir);
+    }
+    void TearDown() override { fs::remove_all(FDir); }
+
+    fs::path FDir;
+};
+
+std::unique_ptr<TTestShape> OddShape()
+{
+    auto shape = std::make_unique<TTestShapeEx>();
+    shape->Width = std::numeric_limits<std::int32_t>::min();
+    shape->Color = 0xFF00FF00u; // above the signed range
+    shape->Size = TTestSize::tsLarge;
+    shape->Visible = false;
+    shape->Styles = 5;
+    shape->Scale = 0.1f;
+    shape->Created = -0.0;
+    shape->Big = std::numeric_limits<std::int64_t>::min();
+    shape->Caption = "Grüße \"quoted\"\n\ttab \\ \x01 end";
+    shape->Notes = "€ and ÿ";
+    shape->Owner()->City = "Zürich";
+    TTestPerson optional;
+    optional.LastName = "$dollar";
+    shape->SetOptional(&optional);
+    shape->Depth = 0;
+    return shape;
+}
+
+} // namespace
+
+// The bag writes what the stream bag writes: JSON from either side is the
+// same text, its bytes are the stream bag's, and objects read back from it
+// write those bytes again.
+TEST_F(JsonBag, EveryKindOfObjectRoundTripsToTheStreamBagsBytes)
+{
+    std::vector<std::unique_ptr<TReflectivePersistent>> objects;
+    objects.push_back(nullptr);
+    objects.push_back(std::make_unique<TTestShape>());
+    objects.push_back(OddShape());
+    auto list = std::make_unique<TReflectiveObjectList>();
+    list->Add(OddShape());
+    list->Add(nullptr);
+    list->Add(std::make_unique<TTestPerson>());
+    auto inner = std::make_unique<TReflectiveObjectList>();
+    inner->Add(std::make_unique<TTestShape>());
+    list->Add(std::move(inner));
+    objects.push_back(std::move(list));
+    objects.push_back(std::make_unique<TReflectiveObjectList>());
+    auto blob = std::make_unique<TTestBlob>();
+    blob->Data = std::string(70000, 'x');
+    objects.push_back(std::move(blob));
+
+    for (const auto& obj : objects) {
+        SCOPED_TRACE(obj ? obj->ClassName() : "absent");
+        const std::string bytes = StreamBytes(obj.get());
+        const std::string json = JsonOf(obj.get());
+        EXPECT_EQ(BytesOfJson(json), bytes);
+        EXPECT_EQ(JsonOfBytes(bytes), json);
+
+        TJsonPropertyBag bag;
+        bag.LoadFromText(json);
+        std::unique_ptr<TReflectivePersistent> copy;
+        ASSERT_TRUE(bag.ReadObject(copy, {}));
+        EXPECT_EQ(StreamBytes(copy.get()), bytes);
+    }
+}
+
+TEST_F(JsonBag, AnObjectReadsAsItsClassItsPropertiesAndItsInnerData)
+{
+    TTestShape shape;
+    shape.Created = 45123.5;
+    shape.Big = 12345678901;
+    shape.Styles = 3;
+    shape.Notes = "inner";
+    const std::string json = JsonOf(&shape);
+    EXPECT_THAT(json, HasSubstr("{\n  \"$class\": \"TTestShape\",\n  \"Big\": 12345678901,\n"));
+    for (const char* line : {"\n  \"Color\": 16744448,\n", "\n  \"Created\": 45123.5,\n", "\n  \"Optional\": null,\n",
+                             "\n  \"Scale\": 1.5,\n", "\n  \"Size\": \"tsMedium\",\n",
+                             "\n  \"Styles\": \"fsBold,fsItalic\",\n", "\n  \"Visible\": \"True\",\n",
+                             "\n  \"Width\": 10,\n", "\n  \"Owner\": {\n    \"$class\": \"TTestPerson\",\n",
+                             "\n  \"$inner\": {\n    \"Notes\": \"inner\"\n  }\n}\n"})
+        EXPECT_THAT(json, HasSubstr(line));
+
+    // Whole numbers of a floating kind still show a fraction.
+    shape.Created = 3;
+    EXPECT_THAT(JsonOf(&shape), HasSubstr("\"Created\": 3.0,"));
+}
+
+// Media contents travel as one file per stream, large binary values as files,
+// small ones inline; values of unknown meaning and foreign layouts survive.
+TEST_F(JsonBag, FilesBesideTheJsonCarryStreamsAndLargeValues)
+{
+    std::string data(2 * 65536 + 100, '\0');
+    std::mt19937 random(7);
+    for (char& c : data)
+        c = static_cast<char>(random());
+    std::string font = std::string("\0\1\0\0", 4) + std::string(5000, 'f');
+
+    TByteBuilder b;
+    b.Object("TForeign", 2,
+             [](TByteBuilder& p) {
+                 p.Block("Kept", [](TByteBuilder& q) { q.Integer("Type", 99).Integer("Value", 1); });
+                 p.Block("$odd", [](TByteBuilder& q) { q.Integer("Type", 10).String("Value", "x"); });
+             },
+             [&](TByteBuilder& inner) {
+                 inner.String("Extension", "png")
+                     .Integer("FileSize", 123)
+                     .Float("FileDate", 45000.25)
+                     .Block("MediaContent", [&](TByteBuilder& s) {
+                         s.Integer64("StreamSize", static_cast<std::int64_t>(data.size())).Integer("BufferCount", 3);
+                         for (int n = 0; n < 3; ++n) {
+                             const std::size_t length = n < 2 ? 65536 : 100;
+                             s.Integer("BufferSize" + std::to_string(n), static_cast<std::int32_t>(length))
+                                 .Binary("BufferData" + std::to_string(n), data.substr(n * 65536, length));
+                         }
+                     })
+                     .Block("EmbeddedFontData", [&](TByteBuilder& f) {
+                         f.Integer("IsEmbedded", 1)
+                             .Integer("DataSize", static_cast<std::int32_t>(font.size()))
+                             .Binary("FontData", font);
+                     })
+                     .Integer64("Stamp", -5)
+                     .Binary("FontStyles", "\x05")
+                     .Block("Empty");
+             });
+    const fs::path psc = FDir / "Project.psc";
+    WriteFile(psc, b.Bytes());
+
+    const fs::path json = FDir / "Project.json";
+    ExportJsonFile(psc.string(), json.string());
+    const std::string text = ReadFile(json);
+    EXPECT_THAT(text, HasSubstr("\"MediaContent\": {\"$stream\": \"0001-MediaContent.png\"}"));
+    EXPECT_THAT(text, HasSubstr("\"FontData\": {\"$file\": \"0002-FontData.ttf\"}"));
+    EXPECT_THAT(text, HasSubstr("\"FileDate\": 45000.25,"));
+    EXPECT_THAT(text, HasSubstr("\"Stamp\": {\"$int64\": -5},"));
+    EXPECT_THAT(text, HasSubstr("\"FontStyles\": {\"$hex\": \"05\"},"));
+    EXPECT_THAT(text, HasSubstr("\"$$odd\": {"));
+    EXPECT_EQ(ReadFile(FDir / "Project.files" / "0001-MediaContent.png"), data);
+    EXPECT_EQ(ReadFile(FDir / "Project.files" / "0002-FontData.ttf"), font);
+
+    const fs::path back = FDir / "Back.psc";
+    ImportJsonFile(json.string(), back.string());
+    EXPECT_EQ(ReadFile(back), b.Bytes());
+
+    // Exporting the imported file again gives the same text and files.
+    ExportJsonFile(back.string(), json.string());
+    EXPECT_EQ(ReadFile(json), text);
+    EXPECT_EQ(ReadFile(FDir / "Project.files" / "0001-MediaContent.png"), data);
+    EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 4); // no leftovers
+
+    // The bag reads the stream from its file.
+    TTestBlob blob;
+    blob.Data = data;
+    TJsonPropertyBag writer;
+    writer.WriteObject(&blob, {});
+    writer.SaveToFile((FDir / "Blob.json").string());
+    EXPECT_THAT(ReadFile(FDir / "Blob.json"), HasSubstr("\"Data\": {\"$stream\": \"0001-Data.bin\"}"));
+    TJsonPropertyBag reader;
+    reader.LoadFromFile((FDir / "Blob.json").string());
+    TTestBlob copy;
+    ASSERT_TRUE(reader.ReadObject(copy, {}));
+    EXPECT_EQ(copy.Data, data);
+}
+
+// Several objects in a row, and data that is not an object at all.
+TEST_F(JsonBag, AnyByteFormatDataSurvives)
+{
+    TTestPerson person;
+    TByteBuilder notAnObject;
+    notAnObject.Block("Loose", [](TByteBuilder& b) { b.Integer("IsNIL", 7); }).String("Tail", "end");
+    for (const std::string& bytes :
+         {StreamBytes(&person) + StreamBytes(nullptr), notAnObject.Bytes(),
+          TByteBuilder().Block("ClassInfo", [](TByteBuilder& b) { b.Integer("IsNIL", 0); }).Bytes()}) {
+        const std::string json = JsonOfBytes(bytes);
+        EXPECT_EQ(BytesOfJson(json), bytes) << json;
+        EXPECT_EQ(JsonOfBytes(BytesOfJson(json)), json);
+    }
+    EXPECT_THAT(JsonOfBytes(StreamBytes(&person) + StreamBytes(nullptr)), ::testing::StartsWith("[\n  {\n"));
+}
+
+TEST_F(JsonBag, DamagedJsonNamesLineAndColumn)
+{
+    const struct {
+        std::string Text;
+        std::string Message;
+    } cases[] = {
+        {"", "line 1, column 1: the text ends where a value is expected"},
+        {"{\"$class\": \"TTestPerson\",\n  \"City\": \"x\",\n}", "line 3, column 1: expected a member name"},
+        {"{\"$class\": \"TTestPerson\", \"City\": \"\\q\"}", "line 1, column 38: unknown escape \\q"},
+        {"{\"$class\": \"TTestPerson\", \"City\": \"\\ud800\"}", "lone surrogate"},
+        {"{\"$class\": \"TTestPerson\", \"City\": \"\xC3\x28\"}", "line 1, column 36: malformed UTF-8"},
+        {"{\"$class\": \"TTestPerson\", \"City\": \"Ω\"}", "line 1, column 35: the text \"Ω\" holds characters"},
+        {"{\"$class\": \"TTestShape\", \"Width\": \"wide\"}", "line 1, column 35: expected a 32-bit integer"},
+        {"{\"$class\": \"TTestShape\", \"Width\": 4294967296}", "does not fit a 32-bit integer"},
+        {"{\"$class\": \"TTestShape\", \"Width\": 012}", "a number does not begin with 0"},
+        {"{\"$class\": \"TTestShape\", \"Owner\": 5}", "expected an object ({\"$class\": ...}) or null"},
+        {"{\"$class\": \"TTestShape\", \"Nothing\": 5}", "line 1, column 37: the class TTestShape has no property"},
+        {"{\"$class\": \"TUnknown\", \"A\": 5}", "the class TUnknown is not registered"},
+        {"{\"City\": \"x\"}", "an object needs its class name"},
+        {"{\"$class\": \"TTestPerson\", \"$inner\": {\"$x\": 1}}", "unknown key \"$x\""},
+        {"{\"$class\": \"TTestPerson\", \"$inner\": {\"X\": 99999999999}}", "does not fit 4 bytes"},
+        {"{\"$class\": \"TTestPerson\", \"$inner\": {\"X\": {\"$hex\": \"ABC\"}}}", "even number of hexadecimal"},
+        {"{\"$class\": \"TTestPerson\", \"$inner\": {\"X\": [1]}}", "an item cannot be an array"},
+        {"{\"$class\": \"TTestPerson\", \"$inner\": {\"X\": {\"$file\": \"a\"}}}", "has no folder beside it"},
+        {"[]", "the array holds no object"},
+        {"null x", "unexpected text after the end"},
+        {std::string(600, '['), "nested more than 512 deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 80));
+        try {
+            BytesOfJson(c.Text);
+            ADD_FAILURE() << "no error";
+        } catch (const EJsonBagError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.Message));
+            EXPECT_GE(e.Line(), 1);
+        }
+    }
+
+    // Blocks nested deeper than the stream bag reads are refused too.
+    std::string deep = "{\"$items\": ";
+    for (int i = 0; i < 300; ++i)
+        deep += "{\"B\": ";
+    deep += "{}" + std::string(301, '}');
+    EXPECT_THROW(BytesOfJson(deep), EJsonBagError);
+}
+
+// A value whose width differs from what the class reads is reported by the
+// bag with its place, and reading goes on under a forgiving handler.
+TEST_F(JsonBag, ReadingAnObjectReportsValuesOfTheWrongWidth)
+{
+    TJsonPropertyBag bag;
+    bag.LoadFromText("{\"$class\": \"TTestShape\",\n"
+                     " \"Width\": {\"$block\": {\"Type\": 1, \"Value\": {\"$int64\": 5}}},\n"
+                     " \"Caption\": \"kept\", \"$inner\": {\"Notes\": \"\"}}");
+    TTestShape shape;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(bag.ReadObject(shape, [&](TPropertyBag&, std::uint8_t, const std::string& text) {
+        errors.push_back(text);
+    }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("value \"Value\" (line 2, column 43) holds 8 bytes where 4 are read"));
+    EXPECT_EQ(shape.Width, 10);
+    EXPECT_EQ(shape.Caption, "kept");
+}
+
+TEST_F(JsonBag, FileReferencesMustBePlainFilesInsideTheFolder)
+{
+    const fs::path folder = FDir / "In.files";
+    fs::create_directories(folder / "sub");
+    WriteFile(folder / "ok.bin", "data");
+    WriteFile(FDir / "outside.bin", "secret");
+    fs::create_symlink(FDir / "outside.bin", folder / "link.bin");
+    const fs::path target = FDir / "Out.psc";
+    WriteFile(target, "previous");
+
+    for (const std::string name : {"../outside.bin", "/etc/passwd", "sub/x", "sub", "link.bin", "missing.bin", "..",
+                                   "a\\b"}) {
+        SCOPED_TRACE(name);
+        WriteFile(FDir / "In.json",
+                  "{\"$class\": \"TTestBlob\", \"$inner\": {\"Data\": {\"$stream\": \"" +
+                      (name == "a\\b" ? std::string("a\\\\b") : name) + "\"}}}");
+        EXPECT_THROW(ImportJsonFile((FDir / "In.json").string(), target.string()), EJsonBagError);
+        EXPECT_EQ(ReadFile(target), "previous");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 4); // no temporary left
+
+    WriteFile(FDir / "In.json", "{\"$class\": \"TTestBlob\", \"$inner\": {\"Data\": {\"$stream\": \"ok.bin\"}}}");
+    ImportJsonFile((FDir / "In.json").string(), target.string());
+    TTestBlob blob;
+    ASSERT_TRUE(blob.LoadFromFile(target.string()));
+    EXPECT_EQ(blob.Data, "data");
+
+    // A link in place of the folder is refused as well.
+    fs::rename(folder, FDir / "Real.files");
+    fs::create_directory_symlink(FDir / "Real.files", folder);
+    EXPECT_THROW(ImportJsonFile((FDir / "In.json").string(), target.string()), EJsonBagError);
+}
+
+TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
+{
+    TTestPerson person;
+    const std::string bytes = StreamBytes(&person);
+    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 3), std::string("\x07\0\0\0", 4) + bytes,
+                                       std::string()}) {
+        TMemoryStream in(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+        TBagDocument document;
+        EXPECT_THROW(ReadByteFormat(in, document), EPropertyBagError);
+    }
+    const fs::path psc = FDir / "Broken.psc";
+    WriteFile(psc, bytes.substr(0, 40));
+    WriteFile(FDir / "Broken.json", "kept");
+    try {
+        ExportJsonFile(psc.string(), (FDir / "Broken.json").string());
+        ADD_FAILURE() << "no error";
+    } catch (const EPropertyBagError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("damaged data at byte offset 0: block \"ClassInfo\""));
+    }
+    EXPECT_EQ(ReadFile(FDir / "Broken.json"), "kept");
+}
