@@ -244,6 +244,24 @@ TEST_F(ModelFiles, PictureCacheKeepsAtMost4MiBAndTheNewestPicture)
     EXPECT_THROW(m.GetPicture(broken), EInvalidGraphic);
 }
 
+TEST_F(ModelFiles, PicturesDecodeInTheCommonFormats)
+{
+    TMediaManager m;
+    for (const char* ext : {"png", "bmp", "jpg", "ico"}) {
+        TMedia& media = *m.FindMedia(
+            m.AddMedia(Picture(std::string("p.") + ext, 16, 12, 0x0000FF), TMediaType::mtImage));
+        const QImage& image = m.GetPicture(media);
+        EXPECT_EQ(image.width(), 16) << ext;
+        EXPECT_EQ(image.height(), 12) << ext;
+    }
+    // A 1 x 1 GIF (Qt reads GIF but cannot write it).
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00"
+                          "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                          43);
+    TMedia& g = *m.FindMedia(m.AddMedia(File("p.gif", gif), TMediaType::mtImage));
+    EXPECT_EQ(m.GetPicture(g).size(), QSize(1, 1));
+}
+
 TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
 {
     TScreenSaverProject p;
