@@ -44,5 +44,7 @@ extern const TCliCommand DumpCommand;
 extern const TCliCommand InfoCommand;
 extern const TCliCommand BuildScrCommand;
 extern const TCliCommand BuildSetupCommand;
+extern const TCliCommand ExportJsonCommand;
+extern const TCliCommand ImportJsonCommand;
 
 } // namespace nocteva::cli

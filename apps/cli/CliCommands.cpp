@@ -6,11 +6,13 @@ namespace nocteva::cli {
 
 std::span<const TCliCommand* const> CliCommands()
 {
-    static constexpr std::array<const TCliCommand*, 4> commands = {
+    static constexpr std::array<const TCliCommand*, 6> commands = {
         &DumpCommand,
         &InfoCommand,
         &BuildScrCommand,
         &BuildSetupCommand,
+        &ExportJsonCommand,
+        &ImportJsonCommand,
     };
     return commands;
 }
