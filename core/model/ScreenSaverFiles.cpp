@@ -39,8 +39,9 @@ public:
         // The template first: a missing one fails before anything is created.
         TFileStream source(templateFileName, fmOpenRead | fmShareDenyWrite);
         try {
-            FPartial = TTempFile(CreateUniqueFileIn(FolderOf(targetFileName),
-                                                    fs::path(targetFileName).filename().string() + ".", "part"));
+            // Named after the target, short enough to fit wherever the target fits.
+            const std::string name = fs::path(targetFileName).filename().string().substr(0, 64);
+            FPartial = TTempFile(CreateUniqueFileIn(FolderOf(targetFileName), name + ".", "part"));
         } catch (const EFCreateError& e) {
             throw EFCreateError("Cannot create file \"" + targetFileName + "\". " + Reason(e.what()));
         }
