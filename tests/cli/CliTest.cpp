@@ -314,3 +314,85 @@ TEST_F(CliBuildTest, BadFilesAndArguments)
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, "Error: The screensaver data cannot be loaded.\r\n\r\nProbably the file was damaged.\n");
 }
+
+// ------------------------------------------------------------ JSON form
+
+namespace {
+
+std::string ReadAll(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+}
+
+} // namespace
+
+TEST_F(CliBuildTest, ExportThenImportGivesTheSameProjectByteForByte)
+{
+    std::string media(3 * 65536 + 17, '\0');
+    for (std::size_t i = 0; i < media.size(); ++i)
+        media[i] = static_cast<char>(i * 7 + i / 251);
+    const QString psc = SaveProject("Aurora", 2, media);
+    const QString json = FDir.filePath("Aurora.json");
+
+    TRun r = RunCli({"export-json", psc, json});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(r.Err, IsEmpty());
+    const std::string text = ReadAll(json);
+    EXPECT_THAT(text, StartsWith("{\n  \"$class\": \"TScreenSaverProject\",\n"));
+    EXPECT_THAT(text, HasSubstr("\"Resolution\": \"sr800x600\""));
+    EXPECT_THAT(text, HasSubstr("\"FirstName\": \"Ada\""));
+    EXPECT_THAT(text, HasSubstr("\"MediaContent\": {\"$stream\": \"0001-MediaContent.bmp\"}"));
+    EXPECT_EQ(ReadAll(FDir.filePath("Aurora.files/0001-MediaContent.bmp")), media);
+
+    const QString back = FDir.filePath("Back.psc");
+    r = RunCli({"import-json", json, back});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(ReadAll(back), ReadAll(psc));
+
+    // And the imported file exports to the same text again.
+    r = RunCli({"export-json", back, FDir.filePath("Again.json")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(ReadAll(FDir.filePath("Again.json")), text);
+
+    for (const char* command : {"export-json", "import-json"}) {
+        r = RunCli({command, "--help"});
+        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_THAT(r.Out, StartsWith(std::string("Usage: nocteva ") + command + " "));
+    }
+}
+
+TEST_F(CliBuildTest, JsonCommandsRefuseBadInputAndKeepWhatExists)
+{
+    const QString psc = SaveProject("Aurora", 1);
+    const std::string original = ReadAll(psc);
+    const QString json = Write("Edited.json", "{\"$class\": \"TScreenSaverProject\",\n  \"Name\": 5}");
+    const QString damaged = Write("Cut.psc", original.substr(0, original.size() / 2));
+    const QString existingJson = Write("Cut.json", "earlier");
+
+    struct TCase {
+        QStringList Args;
+        int ExitCode;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {{"import-json", json, psc}, 1,
+         "nocteva import-json: " + json.toStdString() + ": line 2, column 11: property \"Name\""},
+        {{"export-json", damaged, existingJson}, 1,
+         "nocteva export-json: " + damaged.toStdString() + ": damaged data at byte offset"},
+        {{"import-json", FDir.filePath("none.json"), psc}, 1, "nocteva import-json: "},
+        {{"export-json", psc}, 2, "nocteva export-json: give the file to export and the JSON file"},
+        {{"import-json", "--fast", json, psc}, 2, "nocteva import-json: unknown option \"--fast\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TRun r = RunCli(c.Args);
+        EXPECT_EQ(r.ExitCode, c.ExitCode);
+        EXPECT_THAT(r.Err, StartsWith(c.Message));
+        EXPECT_THAT(r.Out, IsEmpty());
+    }
+    EXPECT_EQ(ReadAll(psc), original);
+    EXPECT_EQ(ReadAll(existingJson), "earlier");
+    EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "Cut.json", "Cut.psc", "Edited.json"));
+}
