@@ -12,7 +12,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   # fonts, X11 and display modes
   fontconfig libfontconfig-dev fonts-dejavu-core
   xvfb xauth x11-xserver-utils libxrandr-dev

@@ -148,6 +148,11 @@ void TDIBRaster::CopyRectTo(TDIBRaster& Dest, TRect R) const
     if (RectEmpty(R))
         return;
     const std::size_t bytes = static_cast<std::size_t>(RectWidth(R)) * 4;
+    if (RectWidth(R) == FWidth && Dest.FWidth == FWidth) {
+        // Whole rows of rasters of one width lie in one block.
+        std::memcpy(&Dest.Pixel(0, R.Top), &Pixel(0, R.Top), bytes * static_cast<std::size_t>(RectHeight(R)));
+        return;
+    }
     for (int y = R.Top; y <= R.Bottom; ++y)
         std::memcpy(&Dest.Pixel(R.Left, y), &Pixel(R.Left, y), bytes);
 }

@@ -207,7 +207,11 @@ void TRefractionMap::SetRefraction(float Index)
     for (std::int32_t d = -2048; d <= 2047; ++d) {
         const std::int32_t q = d / 4;
         const double t = std::tan(std::asin(std::sin(std::atan(static_cast<double>(q))) / Index));
-        FOffsets[static_cast<std::size_t>(d + 2048)] = Round(static_cast<float>(q) * static_cast<float>(t)) & 255;
+        const std::int32_t offset = Round(static_cast<float>(q) * static_cast<float>(t)) & 255;
+        const std::size_t k = static_cast<std::size_t>(d + 2048);
+        FOffsets[k] = offset;
+        FSignedColumns[k] = d < 0 ? -offset : offset;
+        FSignedRows[k] = FSignedColumns[k] * FMapWidth;
     }
 }
 
@@ -218,8 +222,8 @@ void TRefractionMap::Apply()
     const std::size_t total = w * static_cast<std::size_t>(FMapHeight);
     if (total == 0)
         return;
-    GraphicsKernels.Refract(FSource->Bits(), FDest->Bits(), FHeights.data(), FOffsets.data() + 2048,
-                            total - w - 1, w, total);
+    const TRefractionTables tables{FOffsets.data() + 2048, FSignedColumns.data() + 2048, FSignedRows.data() + 2048};
+    GraphicsKernels.Refract(FSource->Bits(), FDest->Bits(), FHeights.data(), tables, total - w - 1, w, total);
 }
 
 // ---- TWaterize

@@ -112,6 +112,10 @@ private:
     std::vector<std::int16_t> FHeights;
     float FRefractionIndex = 0.0f;
     std::array<std::int32_t, 4096> FOffsets{};
+    // The offsets with their signs applied, rows in pixels: what the fast
+    // paths look up.
+    std::array<std::int32_t, 4096> FSignedColumns{};
+    std::array<std::int32_t, 4096> FSignedRows{};
 };
 
 // Water ripples: refraction through one height field, then one step of the

@@ -13,6 +13,17 @@
 
 namespace nocteva {
 
+// The displacement tables of a refraction map, each pointing at its entry
+// for a height difference of 0 and indexed -2048..2047.
+struct TRefractionTables {
+    // The design's table: never negative, negated for negative differences.
+    const std::int32_t* Offsets;
+    // The same with the sign already applied: columns, and rows in pixels
+    // (times the row length). Fast paths read these.
+    const std::int32_t* SignedColumns;
+    const std::int32_t* SignedRows;
+};
+
 struct TGraphicsKernels {
     // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
     // the fourth byte becomes 0.
@@ -30,10 +41,10 @@ struct TGraphicsKernels {
     void (*Translate)(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
                       std::size_t count);
     // Refraction of src through the height field into dest for i in [0, count);
-    // offsets points at entry 0 of a table indexed -2048..2047; total is the
-    // pixel count of the picture (source indices outside it are not read).
+    // total is the pixel count of the picture (source indices outside it are
+    // not read).
     void (*Refract)(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                    const std::int32_t* offsets, std::size_t count, std::size_t row, std::size_t total);
+                    const struct TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total);
     // One water step for i in [begin, end): v = (N + S + E + W) / 2 - previous[i]
     // (division toward zero), v -= floor(v / 16), previous[i] = v as 16 bits.
     void (*WaterStep)(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
@@ -60,7 +71,10 @@ void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
                    std::size_t count);
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                 const std::int32_t* offsets, std::size_t count, std::size_t row, std::size_t total);
+                 const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total);
+// The same formula without branches, over the signed tables (the SSE2 path).
+void Refract_scalar(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                    const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total);
 void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
                    std::size_t end, std::size_t row);
 

@@ -18,13 +18,51 @@ void TranslateAvx2(const std::uint32_t* src, const std::int32_t* map, std::uint3
     Translate_ref(src, map + i, dest + i, count - i);
 }
 
+// Eight pixels a step: height differences widened to 32 bits and reduced
+// keeping their sign, both displacements gathered from the signed tables,
+// and the source gathered only where it lies inside the picture (the other
+// lanes keep the destination's word).
+void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                 const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+{
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i low11 = _mm256_set1_epi32(2047);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i limit = _mm256_set1_epi32(static_cast<int>(total));
+    auto load16 = [](const std::int16_t* p) {
+        return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    };
+    auto reduce = [&](__m256i d) { return _mm256_sign_epi32(_mm256_and_si256(_mm256_abs_epi32(d), low11), d); };
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i h = load16(heights + i);
+        const __m256i dx = reduce(_mm256_sub_epi32(load16(heights + i + 1), h));
+        const __m256i dy = reduce(_mm256_sub_epi32(load16(heights + i + row), h));
+        const __m256i ox = _mm256_i32gather_epi32(tables.SignedColumns, dx, 4);
+        const __m256i oy = _mm256_i32gather_epi32(tables.SignedRows, dy, 4);
+        const __m256i j = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(i)), iota),
+                                           _mm256_add_epi32(ox, oy));
+        const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, j), _mm256_cmpgt_epi32(limit, j));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        const __m256i px = _mm256_mask_i32gather_epi32(old, reinterpret_cast<const int*>(src), j, inside, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), px);
+    }
+    for (; i < count; ++i) {
+        const std::int32_t h = heights[i];
+        const std::int64_t j = static_cast<std::int64_t>(i) + tables.SignedColumns[(heights[i + 1] - h) % 2048] +
+                               tables.SignedRows[(heights[i + row] - h) % 2048];
+        if (j >= 0 && j < static_cast<std::int64_t>(total))
+            dest[i] = src[j];
+    }
+}
+
 } // namespace
 
 const TGraphicsKernels& KernelsAvx2()
 {
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
-        TranslateAvx2,          Refract_ref,             simd::WaterStep<simd::Avx2>,
+        TranslateAvx2,          RefractAvx2,             simd::WaterStep<simd::Avx2>,
     };
     return table;
 }

@@ -60,8 +60,9 @@ inline std::int32_t ReduceDifference(std::int32_t d) { return d % 2048; }
 } // namespace
 
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                 const std::int32_t* offsets, std::size_t count, std::size_t row, std::size_t total)
+                 const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
 {
+    const std::int32_t* offsets = tables.Offsets;
     const auto w = static_cast<std::int64_t>(row);
     for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t h = heights[i];
@@ -75,6 +76,20 @@ void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16
             oy = -oy;
         const std::int64_t j = static_cast<std::int64_t>(i) + ox + oy;
         if (j >= 0 && j < static_cast<std::int64_t>(total))
+            dest[i] = src[j];
+    }
+}
+
+void Refract_scalar(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                    const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+{
+    const auto n = static_cast<std::int64_t>(total);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t h = heights[i];
+        const std::int64_t j = static_cast<std::int64_t>(i) + tables.SignedColumns[ReduceDifference(heights[i + 1] - h)] +
+                               tables.SignedRows[ReduceDifference(heights[i + row] - h)];
+        // One unsigned comparison covers both ends.
+        if (static_cast<std::uint64_t>(j) < static_cast<std::uint64_t>(n))
             dest[i] = src[j];
     }
 }

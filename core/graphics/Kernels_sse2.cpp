@@ -8,7 +8,7 @@ const TGraphicsKernels& KernelsSse2()
 {
     static const TGraphicsKernels table{
         simd::Fade<simd::Sse2>,   simd::Blend<simd::Sse2>, simd::Smooth<simd::Sse2>,
-        Translate_ref,            Refract_ref,             simd::WaterStep<simd::Sse2>,
+        Translate_ref,            Refract_scalar,             simd::WaterStep<simd::Sse2>,
     };
     return table;
 }

@@ -39,10 +39,21 @@ struct Avx2 {
     static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
     static Reg Sll16(Reg a, __m128i n) { return _mm256_sll_epi16(a, n); }
     static Reg Srl16(Reg a, __m128i n) { return _mm256_srl_epi16(a, n); }
-    // Eight weight bytes, one per 32-bit lane.
-    static Reg LoadWeights32(const std::uint8_t* w)
+    // Eight weight bytes as 16-bit lanes matching UnpackLo8 / UnpackHi8 of
+    // eight pixels (pixels 0, 1 | 4, 5 and 2, 3 | 6, 7): each weight in the
+    // lanes of blue, green and red, 0 for the fourth byte. One shuffle each.
+    static void Weights16(const std::uint8_t* w, Reg& lo, Reg& hi)
     {
-        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+        long long eight;
+        __builtin_memcpy(&eight, w, 8);
+        const Reg all = _mm256_set1_epi64x(eight);
+        constexpr char Z = -128;
+        const Reg selectLo = _mm256_setr_epi8(0, Z, 0, Z, 0, Z, Z, Z, 1, Z, 1, Z, 1, Z, Z, Z,
+                                              4, Z, 4, Z, 4, Z, Z, Z, 5, Z, 5, Z, 5, Z, Z, Z);
+        const Reg selectHi = _mm256_setr_epi8(2, Z, 2, Z, 2, Z, Z, Z, 3, Z, 3, Z, 3, Z, Z, Z,
+                                              6, Z, 6, Z, 6, Z, Z, Z, 7, Z, 7, Z, 7, Z, Z, Z);
+        lo = _mm256_shuffle_epi8(all, selectLo);
+        hi = _mm256_shuffle_epi8(all, selectHi);
     }
 };
 

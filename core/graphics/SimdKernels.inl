@@ -53,12 +53,12 @@ void Blend(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* w
     std::size_t i = 0;
     for (; i + V::Pixels <= count; i += V::Pixels) {
         const R pa = V::Load(a + i), pb = V::Load(b + i);
-        // One weight per pixel word, copied into its three colour bytes; the
-        // fourth byte gets weight 0.
-        R w = V::LoadWeights32(weights + i);
-        w = V::Or(w, V::Or(V::template Slli32<8>(w), V::template Slli32<16>(w)));
-        const R lo = BlendHalf<V>(V::UnpackLo8(pa, zero), V::UnpackLo8(pb, zero), V::UnpackLo8(w, zero), lowBytes);
-        const R hi = BlendHalf<V>(V::UnpackHi8(pa, zero), V::UnpackHi8(pb, zero), V::UnpackHi8(w, zero), lowBytes);
+        // One weight per pixel in the 16-bit lanes of its three colour bytes;
+        // the fourth byte gets weight 0.
+        R wlo, whi;
+        V::Weights16(weights + i, wlo, whi);
+        const R lo = BlendHalf<V>(V::UnpackLo8(pa, zero), V::UnpackLo8(pb, zero), wlo, lowBytes);
+        const R hi = BlendHalf<V>(V::UnpackHi8(pa, zero), V::UnpackHi8(pb, zero), whi, lowBytes);
         V::Store(dest + i, V::And(V::PackUS16(lo, hi), rgb));
     }
     Blend_ref(a + i, b + i, weights + i, dest + i, count - i);

@@ -39,13 +39,17 @@ struct Sse2 {
     static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
     static Reg Sll16(Reg a, __m128i n) { return _mm_sll_epi16(a, n); }
     static Reg Srl16(Reg a, __m128i n) { return _mm_srl_epi16(a, n); }
-    // Four weight bytes, one per 32-bit lane.
-    static Reg LoadWeights32(const std::uint8_t* w)
+    // Four weight bytes as 16-bit lanes matching UnpackLo8 / UnpackHi8 of four
+    // pixels: each weight in the lanes of blue, green and red, 0 for the fourth byte.
+    static void Weights16(const std::uint8_t* w, Reg& lo, Reg& hi)
     {
         int four;
         std::memcpy(&four, w, 4);
-        const Reg z = Zero();
-        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), z), z);
+        const Reg w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), Zero());
+        const Reg pairs = _mm_unpacklo_epi16(w16, w16);
+        const Reg colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+        lo = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colour);
+        hi = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), colour);
     }
 };
 

@@ -1,0 +1,212 @@
+// Saving, loading and building a project that carries about 300 MB of media
+// (a few large files and many small ones), beside a cp of the same project
+// file on the same disk in the same run. Each step runs in a process of its
+// own so that its peak memory can be told apart from the others'.
+//
+//   project_io_bench [--media-mb N] [--dir DIR]
+
+#include "core/model/MediaManager.h"
+#include "core/model/ModelClasses.h"
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace nocteva;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TResult {
+    double Seconds = 0;
+    long PeakKiB = 0;
+};
+
+const TPropertyBagErrorEvent kIgnore = [](TPropertyBag&, std::uint8_t, const std::string&) {};
+
+// Runs the step in a child process; the child reports its time and peak RSS.
+TResult InChild(const std::function<double()>& step)
+{
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0)
+        std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFd[0]);
+        TResult r;
+        r.Seconds = step();
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        r.PeakKiB = usage.ru_maxrss;
+        (void)!::write(pipeFd[1], &r, sizeof r);
+        ::_exit(0);
+    }
+    ::close(pipeFd[1]);
+    TResult r;
+    if (::read(pipeFd[0], &r, sizeof r) != sizeof r)
+        std::fprintf(stderr, "bench step failed\n");
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return r;
+}
+
+double Time(const std::function<void()>& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void WriteRandomFile(const fs::path& path, std::size_t bytes, std::mt19937_64& random)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::vector<std::uint64_t> block(8192);
+    std::size_t left = bytes;
+    while (left > 0) {
+        for (auto& v : block)
+            v = random();
+        const std::size_t n = std::min(left, block.size() * sizeof(std::uint64_t));
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+}
+
+// A project with one plain sequence per media, so none is dropped as unused.
+class TMediaSequence : public TSequence {
+    NOCTEVA_REFLECTIVE_CLASS(TMediaSequence)
+public:
+    std::int32_t MediaID = 0;
+    int MediaUseCount(std::int32_t id) const override { return id == MediaID ? 1 : 0; }
+};
+
+const TReflectiveClass& TMediaSequence::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TMediaSequence, TSequence>(
+        "TBenchMediaSequence", {published::Integer("MediaID", &TMediaSequence::MediaID)});
+    return cls;
+}
+
+void MakeProject(TScreenSaverProject& project, const std::vector<fs::path>& media, const fs::path& file)
+{
+    project.SetFileName(file.string());
+    for (const auto& m : media) {
+        auto s = std::make_unique<TMediaSequence>();
+        s->MediaID = project.MediaManager().AddMedia(m.string(), TMediaType::mtImage);
+        project.InsertSequence(project.Sequences().Count(), std::move(s));
+    }
+    if (media.empty())
+        project.InsertSequence(0, std::make_unique<TSequence>());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int mediaMb = 300;
+    fs::path dir = fs::temp_directory_path() / ("nocteva-project-bench-" + std::to_string(::getpid()));
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--media-mb") == 0)
+            mediaMb = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--dir") == 0)
+            dir = argv[i + 1];
+    }
+    fs::create_directories(dir / "tmp");
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    RegisterModelClasses();
+    RegisterReflectiveClass(TMediaSequence::StaticClass());
+
+    // Media: four large files with 80 % of the bytes, the rest in 200 KB files.
+    std::mt19937_64 random(2026);
+    std::vector<fs::path> media;
+    const std::size_t total = static_cast<std::size_t>(mediaMb) << 20;
+    fs::create_directories(dir / "media");
+    for (int i = 0; i < 4; ++i) {
+        media.push_back(dir / "media" / ("large" + std::to_string(i) + ".bin"));
+        WriteRandomFile(media.back(), total / 5, random);
+    }
+    const std::size_t small = 200 * 1024;
+    for (std::size_t i = 0; i * small < total / 5; ++i) {
+        media.push_back(dir / "media" / ("small" + std::to_string(i) + ".bin"));
+        WriteRandomFile(media.back(), small, random);
+    }
+    const fs::path projectFile = dir / "Bench.psc";
+    const fs::path emptyFile = dir / "Empty.psc";
+
+    // An empty project's steps give the memory baseline.
+    const TResult empty = InChild([&] {
+        TScreenSaverProject p;
+        MakeProject(p, {}, emptyFile);
+        p.SaveProject(kIgnore);
+        TScreenSaverProject q;
+        q.LoadProject(emptyFile.string(), kIgnore);
+        BuildScreenSaver(q, (dir / "Empty.scr").string());
+        BuildSetupFromProject(q, (dir / "Setup_Empty").string());
+        return 0.0;
+    });
+
+    const TResult save = InChild([&] {
+        TScreenSaverProject p;
+        MakeProject(p, media, projectFile);
+        p.SaveProject(kIgnore); // the first save writes no backup
+        return Time([&] { p.SaveProject(kIgnore); });
+    });
+    const TResult cp = InChild([&] {
+        return Time([&] {
+            const std::string command = "cp '" + projectFile.string() + "' '" + (dir / "copy.psc").string() + "'";
+            if (std::system(command.c_str()) != 0)
+                std::exit(1);
+        });
+    });
+    const TResult load = InChild([&] {
+        TScreenSaverProject p;
+        return Time([&] { p.LoadProject(projectFile.string(), kIgnore); });
+    });
+    const TResult buildScr = InChild([&] {
+        TScreenSaverProject p;
+        p.LoadProject(projectFile.string(), kIgnore);
+        return Time([&] { BuildScreenSaver(p, (dir / "Bench.scr").string()); });
+    });
+    const TResult buildSetup = InChild([&] {
+        TScreenSaverProject p;
+        p.LoadProject(projectFile.string(), kIgnore);
+        return Time([&] { BuildSetupFromProject(p, (dir / "Setup_Bench").string()); });
+    });
+
+    const double fileMb = static_cast<double>(fs::file_size(projectFile)) / 1048576.0;
+    std::printf("Project file: %.1f MB, %zu media\n\n", fileMb, media.size());
+    std::printf("%-22s %9s %9s %8s %12s %14s\n", "step", "seconds", "x cp", "target", "peak RSS MB",
+                "above empty MB");
+    auto row = [&](const char* name, const TResult& r, double target) {
+        std::printf("%-22s %9.3f %9.2f %8s %12.1f %14.1f\n", name, r.Seconds, r.Seconds / cp.Seconds,
+                    target > 0 ? ("<= " + std::to_string(target).substr(0, 4)).c_str() : "", r.PeakKiB / 1024.0,
+                    (r.PeakKiB - empty.PeakKiB) / 1024.0);
+    };
+    row("cp of the project", cp, 0);
+    row("load (media to files)", load, 1.25);
+    row("save (with backup)", save, 2.5);
+    row("build screensaver", buildScr, 1.5);
+    row("build setup", buildSetup, 1.5);
+    std::printf("%-22s %9s %9s %8s %12.1f\n", "empty project", "", "", "", empty.PeakKiB / 1024.0);
+    std::printf("\nPeak memory target: at most 64 MB above the empty project's in every step.\n");
+
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}
