@@ -2,6 +2,7 @@
 // real persistence code, so the fuzzers start from well-formed structure.
 
 #include "core/model/Sequences.h"
+#include "core/persistence/JsonPropertyBag.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 
@@ -33,6 +34,14 @@ int main(int argc, char** argv)
         list.Add(std::move(s));
     }
     list.SaveToFile(dir + "/list.bin");
+    {
+        // The JSON form of the same list, for the JSON reader.
+        TJsonPropertyBag bag;
+        bag.WriteObject(&list, {});
+        const std::string text = bag.SaveToText();
+        TFileStream f(dir + "/list.json", fmCreate);
+        f.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    }
 
     {
         TFileStream f(dir + "/two-objects.bin", fmCreate);

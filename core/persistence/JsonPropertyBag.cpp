@@ -183,6 +183,8 @@ TStream& TBagDocument::SourceStream(int index)
 
 void TBagDocument::ReadData(const TBagItem& item, std::int64_t offset, void* buffer, std::int64_t count)
 {
+    if (count <= 0)
+        return;
     if (item.Source < 0) {
         std::memcpy(buffer, item.Bytes.data() + offset, static_cast<std::size_t>(count));
         return;
