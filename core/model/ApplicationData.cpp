@@ -48,7 +48,8 @@ TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int 
             FHasData = true;
         }
     }
-    FFile->Seek(FDataStart, TSeekOrigin::soBeginning);
+    FFileSize = FFile->Size();
+    FFilePos = FFile->Seek(FDataStart, TSeekOrigin::soBeginning);
 }
 
 TApplicationDataStream::~TApplicationDataStream() = default;
@@ -61,15 +62,18 @@ void TApplicationDataStream::RangeError()
 void TApplicationDataStream::WriteTrailerAt(std::int64_t filePosition)
 {
     const auto trailer = ApplicationDataTrailer(FDataStart);
-    FFile->Seek(filePosition, TSeekOrigin::soBeginning);
+    if (FFilePos != filePosition)
+        FFile->Seek(filePosition, TSeekOrigin::soBeginning);
     FFile->WriteBuffer(trailer.data(), TrailerSize);
+    FFilePos = filePosition + TrailerSize;
+    FFileSize = std::max(FFileSize, FFilePos);
 }
 
 std::int64_t TApplicationDataStream::Size()
 {
     // Without a trailer the size would come out as -16: such a file is
     // reported as unreadable rather than read from behind its end.
-    const std::int64_t size = FFile->Size() - FDataStart - TrailerSize;
+    const std::int64_t size = FFileSize - FDataStart - TrailerSize;
     if (!FHasData || size < 0)
         RangeError();
     return size;
@@ -77,9 +81,11 @@ std::int64_t TApplicationDataStream::Size()
 
 std::int64_t TApplicationDataStream::Read(void* buffer, std::int64_t count)
 {
-    const std::int64_t available = Size() - Position();
+    const std::int64_t available = Size() - (FFilePos - FDataStart);
     const std::int64_t n = std::min(count, available);
-    return n > 0 ? FFile->Read(buffer, n) : 0;
+    const std::int64_t done = n > 0 ? FFile->Read(buffer, n) : 0;
+    FFilePos += done;
+    return done;
 }
 
 std::int64_t TApplicationDataStream::Write(const void* buffer, std::int64_t count)
@@ -87,14 +93,32 @@ std::int64_t TApplicationDataStream::Write(const void* buffer, std::int64_t coun
     if (count <= 0)
         return 0;
     const std::int64_t size = Size();
-    const std::int64_t position = Position();
+    const std::int64_t position = FFilePos - FDataStart;
     const std::int64_t written = FFile->Write(buffer, count);
+    FFilePos += written;
+    FFileSize = std::max(FFileSize, FFilePos);
     if (written > 0 && position + written > size) {
         const std::int64_t end = FDataStart + position + written;
         WriteTrailerAt(end);
-        FFile->Seek(end, TSeekOrigin::soBeginning);
+        FFilePos = FFile->Seek(end, TSeekOrigin::soBeginning);
     }
     return written;
+}
+
+void TApplicationDataStream::CopyBytesFrom(TStream& source, std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    const std::int64_t size = Size();
+    const std::int64_t position = FFilePos - FDataStart;
+    FFile->CopyBytesFrom(source, count);
+    FFilePos += count;
+    FFileSize = std::max(FFileSize, FFilePos);
+    if (position + count > size) {
+        const std::int64_t end = FDataStart + position + count;
+        WriteTrailerAt(end);
+        FFilePos = FFile->Seek(end, TSeekOrigin::soBeginning);
+    }
 }
 
 std::int64_t TApplicationDataStream::Seek(std::int64_t offset, TSeekOrigin origin)
@@ -102,14 +126,19 @@ std::int64_t TApplicationDataStream::Seek(std::int64_t offset, TSeekOrigin origi
     std::int64_t base = 0;
     switch (origin) {
     case TSeekOrigin::soBeginning: base = FDataStart; break;
-    case TSeekOrigin::soCurrent: base = FFile->Seek(0, TSeekOrigin::soCurrent); break;
-    case TSeekOrigin::soEnd: base = FFile->Size() - TrailerSize; break;
+    case TSeekOrigin::soCurrent: base = FFilePos; break;
+    case TSeekOrigin::soEnd: base = FFileSize - TrailerSize; break;
     }
     std::int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < FDataStart)
         RangeError();
-    if (FFile->Seek(target, TSeekOrigin::soBeginning) != target)
-        RangeError();
+    if (target != FFilePos) {
+        if (FFile->Seek(target, TSeekOrigin::soBeginning) != target) {
+            FFile->Seek(FFilePos, TSeekOrigin::soBeginning);
+            RangeError();
+        }
+        FFilePos = target;
+    }
     return target - FDataStart;
 }
 
@@ -117,13 +146,15 @@ void TApplicationDataStream::SetSize(std::int64_t newSize)
 {
     if (newSize < 0 || newSize > std::numeric_limits<std::int64_t>::max() - FDataStart - TrailerSize)
         RangeError();
-    const std::int64_t position = FFile->Seek(0, TSeekOrigin::soCurrent);
+    const std::int64_t position = FFilePos;
     // Growing data reads as zeros, not as the bytes of the old trailer.
     if (FHasData && newSize > Size())
         FFile->SetSize(FDataStart + Size());
     FFile->SetSize(FDataStart + newSize);
+    FFileSize = FDataStart + newSize;
     WriteTrailerAt(FDataStart + newSize);
-    FFile->Seek(position, TSeekOrigin::soBeginning);
+    FFileSize = FDataStart + newSize + TrailerSize;
+    FFilePos = FFile->Seek(position, TSeekOrigin::soBeginning);
 }
 
 } // namespace nocteva

@@ -48,6 +48,9 @@ public:
     // end; the position stays.
     void SetSize(std::int64_t newSize) override;
     std::int64_t Size() override;
+    // Bytes from another stream, moved by the system where both are files;
+    // the trailer follows the new end as with Write.
+    void CopyBytesFrom(TStream& source, std::int64_t count) override;
 
     // Offset of the first data byte in the file (the program's length).
     std::int64_t DataStart() const { return FDataStart; }
@@ -64,6 +67,10 @@ private:
     std::unique_ptr<TFileStream> FFile;
     std::int64_t FDataStart = 0;
     bool FHasData = false;
+    // The stream alone moves its file, so the file's size and position are
+    // kept here rather than asked of the system for every small write.
+    std::int64_t FFileSize = 0;
+    std::int64_t FFilePos = 0;
 };
 
 } // namespace nocteva

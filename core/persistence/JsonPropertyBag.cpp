@@ -431,7 +431,7 @@ namespace {
 
 class TByteWriter {
 public:
-    TByteWriter(TBagDocument& document, TStream& stream) : FDocument(document), FStream(stream), FBag(stream) {}
+    TByteWriter(TBagDocument& document, TStream& stream) : FDocument(document), FBag(stream) {}
 
     void Items(const std::vector<TBagItem>& items)
     {
@@ -450,9 +450,9 @@ private:
             if (item.Source < 0) {
                 FBag.WriteBinaryValue(item.Name, item.Bytes.data(), static_cast<std::int64_t>(item.Bytes.size()));
             } else {
-                // Large values pass through the buffer: the header, then the bytes.
-                FBag.WriteBinaryValue(item.Name, nullptr, 0);
-                Copy(item, 0, item.Length);
+                // Large values pass through the bag from the document's data.
+                TItemData data(FDocument, item, 0);
+                FBag.WriteBinaryValueFrom(item.Name, data, item.Length);
             }
             return;
         case TBagItem::TSort::Block:
@@ -464,8 +464,8 @@ private:
                 for (std::int64_t n = 0; n < chunks; ++n) {
                     const std::int64_t length = std::min(ChunkSize, item.Length - n * ChunkSize);
                     FBag.WriteIntegerValue("BufferSize" + std::to_string(n), static_cast<std::int32_t>(length));
-                    FBag.WriteBinaryValue("BufferData" + std::to_string(n), nullptr, 0);
-                    Copy(item, n * ChunkSize, length);
+                    TItemData data(FDocument, item, n * ChunkSize);
+                    FBag.WriteBinaryValueFrom("BufferData" + std::to_string(n), data, length);
                 }
             } else {
                 Items(item.Items);
@@ -475,21 +475,43 @@ private:
         }
     }
 
-    void Copy(const TBagItem& item, std::int64_t offset, std::int64_t count)
-    {
-        FBuffer.resize(static_cast<std::size_t>(ChunkSize));
-        for (std::int64_t done = 0; done < count;) {
-            const std::int64_t piece = std::min(ChunkSize, count - done);
-            FDocument.ReadData(item, offset + done, FBuffer.data(), piece);
-            FStream.WriteBuffer(FBuffer.data(), piece);
-            done += piece;
+    // The data of one item as a read-only stream, from a given offset on;
+    // the bag reads it in pieces of at most its copy buffer.
+    class TItemData : public TStream {
+    public:
+        TItemData(TBagDocument& document, const TBagItem& item, std::int64_t offset)
+            : FDocument(document), FItem(item), FOffset(offset)
+        {
         }
-    }
+        std::int64_t Read(void* buffer, std::int64_t count) override
+        {
+            const std::int64_t n = std::min(count, FItem.Length - FOffset - FPosition);
+            if (n <= 0)
+                return 0;
+            FDocument.ReadData(FItem, FOffset + FPosition, buffer, n);
+            FPosition += n;
+            return n;
+        }
+        std::int64_t Write(const void*, std::int64_t) override { return 0; }
+        std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override
+        {
+            const std::int64_t base =
+                origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPosition : Size();
+            FPosition = base + offset;
+            return FPosition;
+        }
+        void SetSize(std::int64_t) override {}
+        std::int64_t Size() override { return FItem.Length - FOffset; }
+
+    private:
+        TBagDocument& FDocument;
+        const TBagItem& FItem;
+        std::int64_t FOffset;
+        std::int64_t FPosition = 0;
+    };
 
     TBagDocument& FDocument;
-    TStream& FStream;
     TStreamPropertyBag FBag;
-    std::vector<std::uint8_t> FBuffer;
 };
 
 } // namespace

@@ -76,6 +76,24 @@ void TPropertyBag::PopBlockName(const char* routine)
 
 void TPropertyBag::CheckValueLength(std::int64_t) {}
 
+bool TPropertyBag::ReadBinaryValueTo(const std::string& name, TStream& target, std::int64_t count)
+{
+    if (FChunkBuffer.size() < static_cast<std::size_t>(count))
+        FChunkBuffer.resize(static_cast<std::size_t>(count));
+    if (!ReadBinaryValue(name, FChunkBuffer.data(), count))
+        return false;
+    target.WriteBuffer(FChunkBuffer.data(), count);
+    return true;
+}
+
+void TPropertyBag::WriteBinaryValueFrom(const std::string& name, TStream& source, std::int64_t count)
+{
+    if (FChunkBuffer.size() < static_cast<std::size_t>(count))
+        FChunkBuffer.resize(static_cast<std::size_t>(count));
+    source.ReadBuffer(FChunkBuffer.data(), count);
+    WriteBinaryValue(name, FChunkBuffer.data(), count);
+}
+
 void TPropertyBag::EndBlockReadQuietly() noexcept
 {
     try {
@@ -431,8 +449,6 @@ void TPropertyBag::WriteStream(const std::string& name, TStream& source)
 {
     const std::int64_t size = source.Size();
     const std::int64_t chunks = size / StreamChunkSize + (size % StreamChunkSize ? 1 : 0);
-    if (FChunkBuffer.empty())
-        FChunkBuffer.resize(StreamChunkSize);
     BeginBlockWrite(name);
     WriteInt64Value("StreamSize", size);
     WriteIntegerValue("BufferCount", static_cast<std::int32_t>(chunks));
@@ -441,8 +457,7 @@ void TPropertyBag::WriteStream(const std::string& name, TStream& source)
         const auto length = static_cast<std::int32_t>(remaining < StreamChunkSize ? remaining : StreamChunkSize);
         const std::string digits = std::to_string(n);
         WriteIntegerValue("BufferSize" + digits, length);
-        source.ReadBuffer(FChunkBuffer.data(), length);
-        WriteBinaryValue("BufferData" + digits, FChunkBuffer.data(), length);
+        WriteBinaryValueFrom("BufferData" + digits, source, length);
         remaining -= length;
     }
     EndBlockWrite();
@@ -452,8 +467,6 @@ void TPropertyBag::ReadStream(const std::string& name, TStream& target)
 {
     static const char* const routine = "TPropertyBag.ReadStream";
     static const char* const message = "TPropertyBag.ReadStream : Error while reading stream";
-    if (FChunkBuffer.empty())
-        FChunkBuffer.resize(StreamChunkSize);
     BeginBlockRead(name);
     TBlockReadGuard guard(*this);
     std::int64_t expected = 0;
@@ -471,10 +484,8 @@ void TPropertyBag::ReadStream(const std::string& name, TStream& target)
             broken = true;
             break;
         }
-        if (ReadBinaryValue("BufferData" + digits, FChunkBuffer.data(), length)) {
-            target.WriteBuffer(FChunkBuffer.data(), length);
+        if (ReadBinaryValueTo("BufferData" + digits, target, length))
             expected -= length;
-        }
     }
     if (broken || expected != 0)
         ReportError(pbeStreamError, message, routine);

@@ -74,6 +74,10 @@ public:
     // itself states: fails when that many bytes cannot be there.
     virtual void CheckValueLength(std::int64_t count);
     virtual void WriteStringValue(const std::string& name, const std::string& text) = 0;
+    // A binary value whose bytes come from or go to a stream; the medium may
+    // move them without a buffer of its own.
+    virtual bool ReadBinaryValueTo(const std::string& name, TStream& target, std::int64_t count);
+    virtual void WriteBinaryValueFrom(const std::string& name, TStream& source, std::int64_t count);
 
     // ---- typed values (little-endian): 4-byte integers, 8-byte doubles and
     // 8-byte integers. Booleans travel as integers 0 and 1.

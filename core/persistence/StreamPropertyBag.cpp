@@ -10,15 +10,27 @@ TStreamPropertyBag::TStreamPropertyBag(TStream& stream) : FStream(stream) {}
 
 bool TStreamPropertyBag::Open(bool forWriting)
 {
-    if (forWriting)
+    if (forWriting) {
+        FPos = FStream.Position();
         return true;
+    }
     FStreamSize = FStream.Size();
-    return FStreamSize > FStream.Position();
+    FPos = FStream.Position();
+    return FStreamSize > FPos;
 }
 
 void TStreamPropertyBag::Close() {}
 
 // ---------------------------------------------------------------- reading
+
+std::int64_t TStreamPropertyBag::Pos()
+{
+    // The bag alone moves its stream while it works, so it keeps the
+    // position itself instead of asking the stream for every item.
+    if (FPos < 0)
+        FPos = FStream.Position();
+    return FPos;
+}
 
 std::int64_t TStreamPropertyBag::Limit()
 {
@@ -44,9 +56,9 @@ void TStreamPropertyBag::StopAfterReportedError(std::uint8_t code, const std::st
     throw EPropertyBagError(ErrorText(message, routine), code, FItemOffset);
 }
 
-void TStreamPropertyBag::ReadRaw(void* buffer, std::int64_t count, const char* routine)
+void TStreamPropertyBag::CheckReadable(std::int64_t count, const char* routine)
 {
-    const std::int64_t pos = FStream.Position();
+    const std::int64_t pos = Pos();
     if (count < 0 || pos < 0)
         Damaged("negative length", routine);
     if (count > Limit() - pos) {
@@ -54,12 +66,18 @@ void TStreamPropertyBag::ReadRaw(void* buffer, std::int64_t count, const char* r
             throw EReadError();
         Damaged("item reaches past the end of its block", routine);
     }
+}
+
+void TStreamPropertyBag::ReadRaw(void* buffer, std::int64_t count, const char* routine)
+{
+    CheckReadable(count, routine);
     FStream.ReadBuffer(buffer, count);
+    FPos += count;
 }
 
 std::uint8_t TStreamPropertyBag::ReadTag(const char* routine)
 {
-    FItemOffset = FStream.Position();
+    FItemOffset = Pos();
     std::uint8_t b[4];
     ReadRaw(b, 4, routine);
     return b[0];
@@ -73,7 +91,7 @@ std::string TStreamPropertyBag::ReadText(const char* routine)
     if (length < 0)
         Damaged("negative text length " + std::to_string(length), routine);
     // Checked against the block and the stream before anything is allocated.
-    const std::int64_t pos = FStream.Position();
+    const std::int64_t pos = Pos();
     if (length > Limit() - pos) {
         if (length > FStreamSize - pos)
             throw EReadError();
@@ -91,7 +109,7 @@ bool TStreamPropertyBag::ReadBlockHeader(std::string& name, const char* routine)
         return false;
     }
     name = ReadText(routine);
-    const std::int64_t sizePosition = FStream.Position();
+    const std::int64_t sizePosition = Pos();
     std::uint8_t b[8];
     ReadRaw(b, 8, routine);
     const auto size = static_cast<std::int64_t>(GetLittleEndian(b, 8));
@@ -137,39 +155,56 @@ void TStreamPropertyBag::EndBlockRead()
     }
     const TSPBContext c = FContexts.back();
     FContexts.pop_back();
-    FStream.Seek(c.SizePosition + c.Size, TSeekOrigin::soBeginning);
+    FPos = FStream.Seek(c.SizePosition + c.Size, TSeekOrigin::soBeginning);
+}
+
+bool TStreamPropertyBag::ReadValueHeader(const std::string& name, std::uint8_t sort, const char* routine,
+                                         const char* mismatch)
+{
+    if (ReadTag(routine) != sort) {
+        ReportError(pbeWrongItemSort, "", routine);
+        return false;
+    }
+    const std::string found = ReadText(routine);
+    if (found != name) {
+        ReportError(pbeValueNameMismatch, mismatch + found, routine);
+        return false;
+    }
+    return true;
 }
 
 bool TStreamPropertyBag::ReadBinaryValue(const std::string& name, void* buffer, std::int64_t count)
 {
     static const char* const routine = "TStreamPropertyBag.ReadBinaryValue";
-    if (ReadTag(routine) != isBinary) {
-        ReportError(pbeWrongItemSort, "", routine);
+    if (!ReadValueHeader(name, isBinary, routine, "TStreamPropertyBag.ReadBinaryValue : value name mismatch : "))
         return false;
-    }
-    const std::string found = ReadText(routine);
-    if (found != name) {
-        ReportError(pbeValueNameMismatch, "TStreamPropertyBag.ReadBinaryValue : value name mismatch : " + found,
-                    routine);
-        return false;
-    }
     ReadRaw(buffer, count, routine);
     return true;
+}
+
+bool TStreamPropertyBag::ReadBinaryValueTo(const std::string& name, TStream& target, std::int64_t count)
+{
+    static const char* const routine = "TStreamPropertyBag.ReadBinaryValue";
+    if (!ReadValueHeader(name, isBinary, routine, "TStreamPropertyBag.ReadBinaryValue : value name mismatch : "))
+        return false;
+    CheckReadable(count, routine);
+    target.CopyBytesFrom(FStream, count);
+    FPos += count;
+    return true;
+}
+
+void TStreamPropertyBag::WriteBinaryValueFrom(const std::string& name, TStream& source, std::int64_t count)
+{
+    WriteHeader(isBinary, name, nullptr, 0);
+    FStream.CopyBytesFrom(source, count);
+    FPos += count;
 }
 
 bool TStreamPropertyBag::ReadStringValue(const std::string& name, std::string& text)
 {
     static const char* const routine = "TStreamPropertyBag.ReadStringValue";
-    if (ReadTag(routine) != isString) {
-        ReportError(pbeWrongItemSort, "", routine);
+    if (!ReadValueHeader(name, isString, routine, "TStreamPropertyBag.ReadStringValue : value name mismatch : "))
         return false;
-    }
-    const std::string found = ReadText(routine);
-    if (found != name) {
-        ReportError(pbeValueNameMismatch, "TStreamPropertyBag.ReadStringValue : value name mismatch : " + found,
-                    routine);
-        return false;
-    }
     text = ReadText(routine);
     return true;
 }
@@ -177,7 +212,7 @@ bool TStreamPropertyBag::ReadStringValue(const std::string& name, std::string& t
 void TStreamPropertyBag::CheckValueLength(std::int64_t count)
 {
     static const char* const routine = "TStreamPropertyBag.CheckValueLength";
-    FItemOffset = FStream.Position();
+    FItemOffset = Pos();
     if (count < 0)
         Damaged("negative value length " + std::to_string(count), routine);
     if (count > Limit() - FItemOffset)
@@ -186,30 +221,49 @@ void TStreamPropertyBag::CheckValueLength(std::int64_t count)
 
 // ---------------------------------------------------------------- writing
 
-void TStreamPropertyBag::WriteTag(TItemSort sort)
+void TStreamPropertyBag::WriteHeader(TItemSort sort, const std::string& name, const void* tail,
+                                     std::int64_t tailCount)
 {
+    // Tag, name and a short value leave in one write.
+    const std::string bytes = Utf8ToCp1252(name);
+    FHeader.clear();
     std::uint8_t b[4];
     PutLittleEndian(b, static_cast<std::uint32_t>(sort & 0x7F), 4);
-    FStream.WriteBuffer(b, 4);
+    FHeader.insert(FHeader.end(), b, b + 4);
+    PutLittleEndian(b, static_cast<std::uint32_t>(bytes.size()), 4);
+    FHeader.insert(FHeader.end(), b, b + 4);
+    FHeader.insert(FHeader.end(), bytes.begin(), bytes.end());
+    if (tailCount > 0) {
+        const auto* t = static_cast<const std::uint8_t*>(tail);
+        FHeader.insert(FHeader.end(), t, t + tailCount);
+    }
+    WriteRaw(FHeader.data(), static_cast<std::int64_t>(FHeader.size()));
+}
+
+void TStreamPropertyBag::WriteRaw(const void* buffer, std::int64_t count)
+{
+    Pos();
+    FStream.WriteBuffer(buffer, count);
+    FPos += count;
 }
 
 void TStreamPropertyBag::WriteText(const std::string& text)
 {
     const std::string bytes = Utf8ToCp1252(text);
+    FHeader.clear();
     std::uint8_t b[4];
     PutLittleEndian(b, static_cast<std::uint32_t>(bytes.size()), 4);
-    FStream.WriteBuffer(b, 4);
-    FStream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    FHeader.insert(FHeader.end(), b, b + 4);
+    FHeader.insert(FHeader.end(), bytes.begin(), bytes.end());
+    WriteRaw(FHeader.data(), static_cast<std::int64_t>(FHeader.size()));
 }
 
 void TStreamPropertyBag::BeginBlockWrite(const std::string& name)
 {
-    WriteTag(isBlock);
-    WriteText(name);
-    const std::int64_t sizePosition = FStream.Position();
-    FContexts.push_back({sizePosition, 0});
-    // The size is patched in when the block closes.
-    FStream.Seek(8, TSeekOrigin::soCurrent);
+    // The size is patched in when the block closes; until then it is 0.
+    const std::uint8_t reserved[8] = {};
+    WriteHeader(isBlock, name, reserved, 8);
+    FContexts.push_back({FPos - 8, 0});
 }
 
 void TStreamPropertyBag::EndBlockWrite()
@@ -221,25 +275,27 @@ void TStreamPropertyBag::EndBlockWrite()
     }
     const TSPBContext c = FContexts.back();
     FContexts.pop_back();
-    const std::int64_t end = FStream.Position();
+    const std::int64_t end = Pos();
     FStream.Seek(c.SizePosition, TSeekOrigin::soBeginning);
     std::uint8_t b[8];
     PutLittleEndian(b, static_cast<std::uint64_t>(end - c.SizePosition), 8);
     FStream.WriteBuffer(b, 8);
-    FStream.Seek(end, TSeekOrigin::soBeginning);
+    FPos = FStream.Seek(end, TSeekOrigin::soBeginning);
 }
 
 void TStreamPropertyBag::WriteBinaryValue(const std::string& name, const void* buffer, std::int64_t count)
 {
-    WriteTag(isBinary);
-    WriteText(name);
-    FStream.WriteBuffer(buffer, count);
+    if (count <= 64) {
+        WriteHeader(isBinary, name, buffer, count);
+        return;
+    }
+    WriteHeader(isBinary, name, nullptr, 0);
+    WriteRaw(buffer, count);
 }
 
 void TStreamPropertyBag::WriteStringValue(const std::string& name, const std::string& text)
 {
-    WriteTag(isString);
-    WriteText(name);
+    WriteHeader(isString, name, nullptr, 0);
     WriteText(text);
 }
 

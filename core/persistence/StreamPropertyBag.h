@@ -41,6 +41,8 @@ public:
     bool ReadStringValue(const std::string& name, std::string& text) override;
     void WriteStringValue(const std::string& name, const std::string& text) override;
     void CheckValueLength(std::int64_t count) override;
+    bool ReadBinaryValueTo(const std::string& name, TStream& target, std::int64_t count) override;
+    void WriteBinaryValueFrom(const std::string& name, TStream& source, std::int64_t count) override;
 
     static constexpr int MaxBlockDepth = 256;
 
@@ -57,20 +59,26 @@ private:
 
     // Reading, confined to the innermost block and the stream.
     std::int64_t Limit();
+    void CheckReadable(std::int64_t count, const char* routine);
     void ReadRaw(void* buffer, std::int64_t count, const char* routine);
     std::uint8_t ReadTag(const char* routine);
+    bool ReadValueHeader(const std::string& name, std::uint8_t sort, const char* routine, const char* mismatch);
     std::string ReadText(const char* routine);
     bool ReadBlockHeader(std::string& name, const char* routine);
     [[noreturn]] void Damaged(const std::string& what, const char* routine);
     [[noreturn]] void StopAfterReportedError(std::uint8_t code, const std::string& message, const char* routine);
 
-    void WriteTag(TItemSort sort);
+    std::int64_t Pos();
+    void WriteHeader(TItemSort sort, const std::string& name, const void* tail, std::int64_t tailCount);
+    void WriteRaw(const void* buffer, std::int64_t count);
     void WriteText(const std::string& text);
 
     TStream& FStream;
     std::vector<TSPBContext> FContexts;
     std::int64_t FStreamSize = -1;
     std::int64_t FItemOffset = -1;
+    std::int64_t FPos = -1; // the stream's position, kept by the bag
+    std::vector<std::uint8_t> FHeader;
 };
 
 } // namespace nocteva

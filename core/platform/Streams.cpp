@@ -37,7 +37,29 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
         source.SetPosition(0);
         count = source.Size();
     }
-    const std::int64_t result = count;
+    CopyBytesFrom(source, count);
+    return count;
+}
+
+void TStream::CopyBytesFrom(TStream& source, std::int64_t count)
+{
+    if (count < 0)
+        throw EReadError();
+    // File to file: the system moves the bytes without copying them through
+    // this process. Falls back to the buffer where it cannot.
+    const int in = source.Handle();
+    const int out = Handle();
+    while (count > 0 && in >= 0 && out >= 0) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr,
+                                            static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        count -= n;
+    }
+    if (count == 0)
+        return;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(count, CopyBufferSize)));
     while (count > 0) {
         const std::int64_t n = std::min(count, CopyBufferSize);
@@ -45,7 +67,6 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
         WriteBuffer(buffer.data(), n);
         count -= n;
     }
-    return result;
 }
 
 // ---------------------------------------------------------------- memory

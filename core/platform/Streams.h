@@ -31,9 +31,16 @@ public:
     void WriteBuffer(const void* buffer, std::int64_t count);
 
     // Copies count bytes from source's position; count 0 copies the whole
-    // source from its beginning. Moves through one buffer of at most
+    // source from its beginning. Between two files the system copies the
+    // bytes itself; otherwise they move through one buffer of at most
     // CopyBufferSize bytes. Returns the number of bytes copied.
-    std::int64_t CopyFrom(TStream& source, std::int64_t count);
+    virtual std::int64_t CopyFrom(TStream& source, std::int64_t count);
+    // Copies exactly count bytes from source's position (none for 0).
+    virtual void CopyBytesFrom(TStream& source, std::int64_t count);
+
+    // The file descriptor behind a stream whose position is the file's own
+    // offset, or -1.
+    virtual int Handle() const { return -1; }
 
     static constexpr std::int64_t CopyBufferSize = 61440;
 };
@@ -95,6 +102,7 @@ public:
     std::int64_t Size() override;
 
     const std::string& FileName() const { return FFileName; }
+    int Handle() const override { return FHandle; }
 
 private:
     std::string FFileName;
