@@ -41,6 +41,9 @@ const TPropertyBagErrorEvent kIgnore = [](TPropertyBag&, std::uint8_t, const std
 // Runs the step in a child process; the child reports its time and peak RSS.
 TResult InChild(const std::function<double()>& step)
 {
+    // Every step starts with no dirty pages waiting, so none pays for the
+    // write-back of another.
+    ::sync();
     int pipeFd[2];
     if (::pipe(pipeFd) != 0)
         std::exit(1);

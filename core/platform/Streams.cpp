@@ -50,12 +50,16 @@ void TStream::CopyBytesFrom(TStream& source, std::int64_t count)
     const int in = source.Handle();
     const int out = Handle();
     while (count > 0 && in >= 0 && out >= 0) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr,
+        loff_t inOffset = source.Position();
+        loff_t outOffset = Position();
+        const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset,
                                             static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30)), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
+        source.AdvanceAfterCopy(n);
+        AdvanceAfterCopy(n);
         count -= n;
     }
     if (count == 0)
@@ -208,29 +212,71 @@ std::int64_t TransferAll(std::int64_t count, TOperation operation)
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
 {
+    if (count <= 0)
+        return 0;
     auto* p = static_cast<std::uint8_t*>(buffer);
-    return TransferAll(count, [&](std::int64_t at, std::size_t n) { return ::read(FHandle, p + at, n); });
+    const auto buffered = static_cast<std::int64_t>(FReadBuffer.size());
+    if (FPosition >= FReadStart && FPosition + count <= FReadStart + buffered) {
+        std::memcpy(p, FReadBuffer.data() + (FPosition - FReadStart), static_cast<std::size_t>(count));
+        FPosition += count;
+        return count;
+    }
+    if (count >= ReadAhead) {
+        const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
+            return ::pread(FHandle, p + at, n, static_cast<off_t>(FPosition + at));
+        });
+        FPosition += done;
+        return done;
+    }
+    // A small read fills the read-ahead buffer from the position on.
+    FReadBuffer.resize(static_cast<std::size_t>(ReadAhead));
+    const std::int64_t got = TransferAll(ReadAhead, [&](std::int64_t at, std::size_t n) {
+        return ::pread(FHandle, FReadBuffer.data() + at, n, static_cast<off_t>(FPosition + at));
+    });
+    FReadBuffer.resize(static_cast<std::size_t>(got));
+    FReadStart = FPosition;
+    const std::int64_t n = std::min(count, got);
+    std::memcpy(p, FReadBuffer.data(), static_cast<std::size_t>(n));
+    FPosition += n;
+    return n;
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 {
+    if (count <= 0)
+        return 0;
+    FReadBuffer.clear();
     const auto* p = static_cast<const std::uint8_t*>(buffer);
-    return TransferAll(count, [&](std::int64_t at, std::size_t n) { return ::write(FHandle, p + at, n); });
+    const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
+        return ::pwrite(FHandle, p + at, n, static_cast<off_t>(FPosition + at));
+    });
+    FPosition += done;
+    return done;
+}
+
+void TFileStream::AdvanceAfterCopy(std::int64_t count)
+{
+    // The bytes may have been written here: what was read ahead is stale.
+    FReadBuffer.clear();
+    FPosition += count;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
 {
-    int whence = SEEK_SET;
+    std::int64_t base = 0;
     if (origin == TSeekOrigin::soCurrent)
-        whence = SEEK_CUR;
+        base = FPosition;
     else if (origin == TSeekOrigin::soEnd)
-        whence = SEEK_END;
-    const off_t r = ::lseek(FHandle, static_cast<off_t>(offset), whence);
-    return r < 0 ? -1 : static_cast<std::int64_t>(r);
+        base = Size();
+    if (base + offset < 0)
+        return -1;
+    FPosition = base + offset;
+    return FPosition;
 }
 
 void TFileStream::SetSize(std::int64_t newSize)
 {
+    FReadBuffer.clear();
     if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
         throw EWriteError();
 }

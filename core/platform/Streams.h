@@ -38,9 +38,12 @@ public:
     // Copies exactly count bytes from source's position (none for 0).
     virtual void CopyBytesFrom(TStream& source, std::int64_t count);
 
-    // The file descriptor behind a stream whose position is the file's own
-    // offset, or -1.
+    // The file behind the stream and the file offset of the stream's
+    // position, for copies the system makes itself; -1 when there is none.
     virtual int Handle() const { return -1; }
+    // After such a copy moved count bytes at the position: the stream
+    // advances past them.
+    virtual void AdvanceAfterCopy(std::int64_t count) { Seek(count, TSeekOrigin::soCurrent); }
 
     static constexpr std::int64_t CopyBufferSize = 61440;
 };
@@ -103,10 +106,17 @@ public:
 
     const std::string& FileName() const { return FFileName; }
     int Handle() const override { return FHandle; }
+    void AdvanceAfterCopy(std::int64_t count) override;
 
 private:
+    // Every access names its offset (pread/pwrite), so moving the position
+    // costs nothing; small reads are served from a read-ahead buffer.
+    static constexpr std::int64_t ReadAhead = 8192;
     std::string FFileName;
     int FHandle = -1;
+    std::int64_t FPosition = 0;
+    std::vector<std::uint8_t> FReadBuffer;
+    std::int64_t FReadStart = 0; // file offset of FReadBuffer[0]
 };
 
 } // namespace nocteva
