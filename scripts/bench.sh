@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a Release tree (build-bench) and runs them; ends
-# with a table of every kernel as a ratio to memcpy of the same frame and,
-# where a library does the same work, to that library. Extra arguments go to
-# Google Benchmark (e.g. --benchmark_filter=Blend).
+# Builds the benchmarks in a Release tree (build-bench) and runs them:
+#  1. the raster kernels, ending with a table of every kernel as a ratio to
+#     memcpy of the same frame and, where a library does the same work, to
+#     that library (extra arguments go to Google Benchmark, e.g.
+#     --benchmark_filter=Blend);
+#  2. saving, loading and building a project with about 300 MB of media
+#     beside cp of the same file, with the peak memory of each step
+#     (PROJECT_BENCH_MB=N changes the media size; 0 skips it).
+# Run it on a quiet machine: other work on the cores shows in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${JOBS:-2}"
 
+bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
-  -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=ON >/dev/null
-cmake --build build-bench -j"$JOBS" --target graphics_bench
-exec build-bench/bench/graphics_bench --benchmark_min_time=0.3 "$@"
+  -DNOCTEVA_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$JOBS" --target graphics_bench project_io_bench
+build-bench/bench/graphics_bench --benchmark_min_time=0.3 "$@"
+if [ "${PROJECT_BENCH_MB:-300}" != "0" ]; then
+  echo
+  build-bench/bin/project_io_bench --media-mb "${PROJECT_BENCH_MB:-300}" --dir "build-bench/project-io"
+fi

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main job: the nocteva tool
-# shows the inside of the bundled sample file.
+# describes the bundled demo project, builds a screensaver from it and shows
+# what the screensaver file carries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${JOBS:-2}" --target nocteva nocteva_samples
-build/bin/nocteva dump build/samples/Timeline.psc
+cmake --build build -j"${JOBS:-2}" --target nocteva
+build/bin/nocteva info data/demo/Demo.psc
+build/bin/nocteva build-scr data/demo/Demo.psc "build/Nocteva Demo.scr"
+build/bin/nocteva info "build/Nocteva Demo.scr"

@@ -396,3 +396,34 @@ TEST_F(CliBuildTest, JsonCommandsRefuseBadInputAndKeepWhatExists)
     EXPECT_EQ(ReadAll(existingJson), "earlier");
     EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "Cut.json", "Cut.psc", "Edited.json"));
 }
+
+// The bundled demo project: its readable form rebuilds it byte for byte, and
+// every file command works on it.
+TEST_F(CliTest, DemoProjectRegeneratesAndBuilds)
+{
+    const QString data = QStringLiteral(NOCTEVA_DATA_DIR) + "/demo/";
+    const QString psc = FDir.filePath("Demo.psc");
+    TRun r = RunCli({"import-json", data + "Demo.json", psc});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    QFile committed(data + "Demo.psc"), rebuilt(psc);
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(rebuilt.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(committed.readAll() == rebuilt.readAll()) << "run scripts/make-demo.sh after editing Demo.json";
+
+    r = RunCli({"info", data + "Demo.psc"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("Screensaver name: Nocteva Demo"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Resolution: 800x600"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Media: 3"), std::string::npos) << r.Out;
+
+    const QString scr = FDir.filePath("Demo.scr");
+    const QString setup = FDir.filePath("Setup_Demo");
+    EXPECT_EQ(RunCli({"build-scr", data + "Demo.psc", scr}).ExitCode, 0);
+    EXPECT_EQ(RunCli({"build-setup", data + "Demo.psc", setup}).ExitCode, 0);
+    r = RunCli({"dump", scr});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"TScreenSaverProject\""), std::string::npos);
+    r = RunCli({"info", setup});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("Nocteva Demo"), std::string::npos) << r.Out;
+}
