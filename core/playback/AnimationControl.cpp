@@ -1,0 +1,157 @@
+#include "core/playback/AnimationControl.h"
+
+#include "core/model/ScreenSaverModel.h"
+#include "core/playback/ScreenSaverSequences.h"
+#include "core/playback/TransitionSequences.h"
+
+namespace nocteva {
+
+TAnimationControl::TAnimationControl(QWidget* Owner)
+    : TCustomGraphics(Owner), FTimeline(std::make_unique<TSequenceControler>())
+{
+    // The particle waves draw through the back raster.
+    SetDoubleBuffered(true);
+    FTimeline->SetLoop(true);
+}
+
+TAnimationControl::~TAnimationControl()
+{
+    // The clones stop while the channels they talk to still exist.
+    FTimeline.reset();
+}
+
+void TAnimationControl::FillFromProject(const TScreenSaverProject& Project)
+{
+    SetRasterSize(Project.ScreenSaverInfo().ScreenWidth(), Project.ScreenSaverInfo().ScreenHeight());
+    for (int i = 0; i < Project.Sequences().Count(); ++i)
+        AddSequence(*Project.Sequences().Items(i));
+}
+
+void TAnimationControl::FillFromSequence(const TScreenSaverProject& Project, int Index)
+{
+    SetRasterSize(Project.ScreenSaverInfo().ScreenWidth(), Project.ScreenSaverInfo().ScreenHeight());
+    AddSequence(*Project.Sequences().Items(Index));
+}
+
+void TAnimationControl::AddSequenceSized(std::int32_t Width, std::int32_t Height, const TSequence& Sequence)
+{
+    SetRasterSize(Width, Height);
+    AddSequence(Sequence);
+}
+
+void TAnimationControl::AddSequence(const TSequence& Sequence)
+{
+    const auto adopt = [this](std::unique_ptr<TSequence> clone) {
+        if (auto* s = dynamic_cast<TScreenSaverSequence*>(clone.get()))
+            s->SetAnimator(this);
+        FTimeline->Sequences().Add(std::move(clone));
+    };
+    // The transition plays right before the page it leads into.
+    if (const auto* blendable = dynamic_cast<const TBlendableSequence*>(&Sequence))
+        if (blendable->Transition())
+            adopt(blendable->Transition()->CloneAs<TSequence>());
+    adopt(Sequence.CloneAs<TSequence>());
+}
+
+void TAnimationControl::SetAudioDisabled(bool Value)
+{
+    FAudioDisabled = Value;
+    if (Value) {
+        StopAudio(0);
+        StopAudio(1);
+    }
+}
+
+void TAnimationControl::SetMoviesDisabled(bool Value)
+{
+    FMoviesDisabled = Value;
+    if (Value)
+        StopMovie();
+}
+
+TAnimationControl::TAudioChannel* TAnimationControl::Channel(int Index)
+{
+    return Index == 0 ? &FSound : Index == 1 ? &FMusic : nullptr;
+}
+
+const std::string& TAnimationControl::AudioFileName(int Index) const
+{
+    static const std::string none;
+    return Index == 0 ? FSound.FileName : Index == 1 ? FMusic.FileName : none;
+}
+
+bool TAnimationControl::AudioKept(int Index) const
+{
+    return Index == 0 ? FSound.Kept : Index == 1 && FMusic.Kept;
+}
+
+void TAnimationControl::LoadAudio(const std::string& FileName, int Index)
+{
+    TAudioChannel* channel = Channel(Index);
+    if (FAudioDisabled || !channel)
+        return;
+    if (channel->Open && FileName == channel->FileName) {
+        // The same file stays open and is not restarted while it plays.
+        channel->Kept = true;
+        FMediaActions.push_back({TMediaAction::maKeepAudio, FileName, Index, false});
+        return;
+    }
+    // Opening another file closes the one the channel had, which stops it.
+    channel->FileName = FileName;
+    channel->Open = true;
+    FMediaActions.push_back({TMediaAction::maOpenAudio, FileName, Index, false});
+}
+
+void TAnimationControl::PlayAudio(bool Loop, int Index)
+{
+    TAudioChannel* channel = Channel(Index);
+    if (FAudioDisabled || !channel)
+        return;
+    // Without a player nothing is playing, so a kept file starts again too.
+    const bool playing = false;
+    if (channel->Kept && playing)
+        return;
+    channel->Kept = false;
+    FMediaActions.push_back({TMediaAction::maPlayAudio, channel->FileName, Index, Loop});
+}
+
+void TAnimationControl::StopAudio(int Index)
+{
+    TAudioChannel* channel = Channel(Index);
+    if (!channel || !channel->Open)
+        return;
+    // A closed channel holds no file: loading the same file again opens it
+    // again instead of keeping a file that can no longer play.
+    FMediaActions.push_back({TMediaAction::maStopAudio, channel->FileName, Index, false});
+    channel->FileName.clear();
+    channel->Open = false;
+    channel->Kept = false;
+}
+
+void TAnimationControl::PlayMovie(TMovieSequence& Sequence)
+{
+    if (FMoviesDisabled)
+        return;
+    FMovieFile = Sequence.MovieFileName();
+    FMovieOpen = true;
+    FMediaActions.push_back({TMediaAction::maOpenMovie, FMovieFile, -1, false});
+}
+
+void TAnimationControl::ShowMovie()
+{
+    if (FMoviesDisabled || !FMovieOpen)
+        return;
+    FMediaActions.push_back({TMediaAction::maShowMovie, FMovieFile, -1, false});
+}
+
+void TAnimationControl::StopMovie()
+{
+    if (!FMovieOpen)
+        return;
+    FMediaActions.push_back({TMediaAction::maStopMovie, FMovieFile, -1, false});
+    FMovieOpen = false;
+    FMoviePlaying = false;
+    FMovieFile.clear();
+}
+
+} // namespace nocteva

@@ -1,0 +1,678 @@
+#include "core/playback/ScreenSaverSequences.h"
+
+#include "core/graphics/DIBRaster.h"
+#include "core/model/MediaManager.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/persistence/PropertyBag.h"
+#include "core/playback/AnimationControl.h"
+#include "core/playback/TransitionSequences.h"
+#include "core/translation/MessageRoutines.h"
+
+#include <algorithm>
+#include <map>
+
+namespace nocteva {
+
+using namespace published;
+
+// ---------------------------------------------------------------- enumerations
+
+const std::vector<std::string>& SoundPlayModeNames()
+{
+    static const std::vector<std::string> names{"spmOnce", "spmLoop"};
+    return names;
+}
+
+const std::vector<std::string>& ScrollTextStyleNames()
+{
+    static const std::vector<std::string> names{"stsCharByCharHorizontal", "stsLineByLineVertical"};
+    return names;
+}
+
+const std::vector<std::string>& TextScaleFXModeNames()
+{
+    static const std::vector<std::string> names{"ftsmNormal", "ftsmPingPong"};
+    return names;
+}
+
+const std::vector<std::string>& MovieDisplaySizeNames()
+{
+    static const std::vector<std::string> names{"mdsNormal", "mdsFullScreen"};
+    return names;
+}
+
+const std::vector<std::string>& HorizontalAlignmentNames()
+{
+    static const std::vector<std::string> names{"haLeft", "haCenter", "haRight"};
+    return names;
+}
+
+// ---------------------------------------------------------------- declared order
+
+namespace {
+
+// Each class's own properties in the order its settings are laid out.
+const std::map<std::string, std::vector<std::string>>& OwnDeclaredOrder()
+{
+    static const std::map<std::string, std::vector<std::string>> order{
+        {"TSequence", {"Name", "Duration"}},
+        {"TScreenSaverSequence",
+         {"SoundMediaID", "SoundPlayMode", "MusicMediaID", "MusicPlayMode", "WebLinkTitle", "WebLinkAddress"}},
+        {"TMediaSequence", {"MediaID"}},
+        {"TBlendableSequence", {"Transition"}},
+        {"TBaseSlideSequence", {"Color"}},
+        {"TSlideSequence", {"Left", "Top"}},
+        {"TLogoSequence", {"StartX", "StartY", "EndX", "EndY", "UseCurve", "FlightPath", "Transparency", "FadeIn"}},
+        {"TTextSequence", {"Text", "Color", "Transparency"}},
+        {"TScrollTextSequence", {"Position", "Style"}},
+        {"TFlyingTextSequence",
+         {"Alignment", "StartX", "StartY", "EndX", "EndY", "UseCurve", "FlightPath", "FadeIn", "ScaleFXPercent",
+          "ScaleFXMode", "ScaleFXRepeat"}},
+        {"TMovieSequence", {"Left", "Top", "MovieDisplaySize"}},
+        {"TPSSSWaveSequence", {"ContinueFX"}},
+        {"TShutterBlendSequence", {"ShutterDirection", "ShutterCount"}},
+        {"TTileBlendSequence",
+         {"TileCountX", "TileCountY", "TilingMode", "MainDirection", "TilingDirection", "SpiralStart"}},
+        {"TScrollTransitionSequence", {"Direction"}},
+    };
+    return order;
+}
+
+} // namespace
+
+const std::vector<std::string>& DeclaredPropertyOrder(const TReflectiveClass& cls)
+{
+    static std::map<const TReflectiveClass*, std::vector<std::string>> cache;
+    auto found = cache.find(&cls);
+    if (found != cache.end())
+        return found->second;
+    std::vector<std::string> names;
+    if (cls.Parent())
+        names = DeclaredPropertyOrder(*cls.Parent());
+    const auto& own = OwnDeclaredOrder();
+    if (auto it = own.find(cls.ClassName()); it != own.end())
+        names.insert(names.end(), it->second.begin(), it->second.end());
+    return cache.emplace(&cls, std::move(names)).first->second;
+}
+
+// ---------------------------------------------------------------- TScreenSaverSequence
+
+const TReflectiveClass& TScreenSaverSequence::StaticClass()
+{
+    using C = TScreenSaverSequence;
+    static const TReflectiveClass cls = TReflectiveClass::Make<C, TSequence>(
+        "TScreenSaverSequence", {
+                                    Integer("SoundMediaID", &C::SoundMediaID),
+                                    Enumeration("SoundPlayMode", &C::SoundPlayMode, SoundPlayModeNames()),
+                                    Integer("MusicMediaID", &C::MusicMediaID),
+                                    Enumeration("MusicPlayMode", &C::MusicPlayMode, SoundPlayModeNames()),
+                                    String("WebLinkTitle", &C::WebLinkTitle),
+                                    String("WebLinkAddress", &C::WebLinkAddress),
+                                });
+    return cls;
+}
+
+TScreenSaverSequence::TScreenSaverSequence()
+{
+    // The designed default name, the same in every language.
+    SetName("Neue Sequenz");
+    SetDuration(8000);
+}
+
+TScreenSaverSequence::~TScreenSaverSequence()
+{
+    Stop();
+}
+
+std::string TScreenSaverSequence::MediaFileName(std::int32_t mediaId) const
+{
+    if (!Project())
+        return {};
+    const TMedia* media = Project()->MediaManager().FindMedia(mediaId);
+    return media ? media->WorkingFileName() : std::string();
+}
+
+std::string TScreenSaverSequence::MediaSourceName(std::int32_t mediaId) const
+{
+    if (!Project())
+        return {};
+    const TMedia* media = Project()->MediaManager().FindMedia(mediaId);
+    return media ? media->OriginalFileName : std::string();
+}
+
+namespace {
+
+// Projects made on Windows keep backslashes in their original file names.
+std::string FileNameOnly(const std::string& path)
+{
+    const std::size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string Trimmed(const std::string& s)
+{
+    const auto isBlank = [](unsigned char c) { return c <= ' '; };
+    auto first = std::find_if_not(s.begin(), s.end(), isBlank);
+    auto last = std::find_if_not(s.rbegin(), s.rend(), isBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+} // namespace
+
+std::string TScreenSaverSequence::AudioDescription(std::int32_t mediaId, TSoundPlayMode mode) const
+{
+    if (mediaId == 0)
+        return "<" + TranslateText("dicNoMusicSound") + ">";
+    const char* key = mode == TSoundPlayMode::spmLoop ? "dicRepeated" : "dicOnce";
+    return TranslateText(key) + " \"" + FileNameOnly(MediaSourceName(mediaId)) + "\"";
+}
+
+std::string TScreenSaverSequence::MusicDescription() const
+{
+    return AudioDescription(MusicMediaID, MusicPlayMode);
+}
+
+std::string TScreenSaverSequence::SoundDescription() const
+{
+    return AudioDescription(SoundMediaID, SoundPlayMode);
+}
+
+std::string TScreenSaverSequence::WebLinkDescription() const
+{
+    if (Trimmed(WebLinkAddress).empty())
+        return TranslateText("dicNoWebLink");
+    const std::string title = Trimmed(WebLinkTitle).empty() ? TranslateText("dicNoTitle") : WebLinkTitle;
+    return title + " (" + WebLinkAddress + ")";
+}
+
+int TScreenSaverSequence::MediaUseCount(std::int32_t mediaId) const
+{
+    return (SoundMediaID == mediaId ? 1 : 0) + (MusicMediaID == mediaId ? 1 : 0);
+}
+
+void TScreenSaverSequence::AssignInnerProperties(const TReflectivePersistent& source)
+{
+    TSequence::AssignInnerProperties(source);
+    // A clone finds the same media; the control that plays it sets Animator.
+    SetProject(static_cast<const TScreenSaverSequence&>(source).Project());
+}
+
+void TScreenSaverSequence::DoStart()
+{
+    TSequence::DoStart();
+    // A sequence outside a control (the editor's own instances) plays nothing.
+    if (FAnimator) {
+        if (SoundMediaID > 0)
+            FAnimator->LoadAudio(MediaFileName(SoundMediaID), 0);
+        if (MusicMediaID > 0)
+            FAnimator->LoadAudio(MediaFileName(MusicMediaID), 1);
+    }
+    FMediaPending = true;
+}
+
+void TScreenSaverSequence::DoFrame()
+{
+    TSequence::DoFrame();
+    if (!FMediaPending)
+        return;
+    FMediaPending = false;
+    // The audio starts with the first frame, not at DoStart: a page after a
+    // transition is started before the transition shows.
+    if (FAnimator) {
+        if (SoundMediaID > 0)
+            FAnimator->PlayAudio(SoundPlayMode == TSoundPlayMode::spmLoop, 0);
+        if (MusicMediaID > 0)
+            FAnimator->PlayAudio(MusicPlayMode == TSoundPlayMode::spmLoop, 1);
+    }
+}
+
+void TScreenSaverSequence::DoStop()
+{
+    // The audio goes on into the next sequence.
+    TSequence::DoStop();
+}
+
+// ---------------------------------------------------------------- TMediaSequence
+
+const TReflectiveClass& TMediaSequence::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TMediaSequence, TScreenSaverSequence>(
+        "TMediaSequence", {Integer("MediaID", &TMediaSequence::MediaID)});
+    return cls;
+}
+
+const QImage& TMediaSequence::Picture() const
+{
+    static const QImage none;
+    TMedia* media = Project() ? Project()->MediaManager().FindMedia(MediaID) : nullptr;
+    return media ? Project()->MediaManager().GetPicture(*media) : none;
+}
+
+int TMediaSequence::MediaUseCount(std::int32_t mediaId) const
+{
+    return TScreenSaverSequence::MediaUseCount(mediaId) + (MediaID == mediaId ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- TBlendableSequence
+
+namespace {
+TReflectivePersistent* GetTransition(const TBlendableSequence& s)
+{
+    return s.Transition();
+}
+} // namespace
+
+const TReflectiveClass& TBlendableSequence::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TBlendableSequence, TMediaSequence>(
+        "TBlendableSequence",
+        {Object<TBlendableSequence, TTransitionSequence>("Transition", &GetTransition,
+                                                         &TBlendableSequence::SetTransition)});
+    return cls;
+}
+
+TBlendableSequence::TBlendableSequence() = default;
+
+TBlendableSequence::~TBlendableSequence()
+{
+    Stop();
+}
+
+void TBlendableSequence::SetTransition(const TTransitionSequence* transition)
+{
+    if (transition == FTransition.get())
+        return;
+    std::unique_ptr<TTransitionSequence> copy;
+    if (transition) {
+        copy = transition->CloneAs<TTransitionSequence>();
+        copy->SetProject(Project());
+    }
+    FTransition = std::move(copy);
+}
+
+void TBlendableSequence::SetProject(TScreenSaverProject* project)
+{
+    TMediaSequence::SetProject(project);
+    if (FTransition)
+        FTransition->SetProject(project);
+}
+
+int TBlendableSequence::MediaUseCount(std::int32_t mediaId) const
+{
+    int uses = TMediaSequence::MediaUseCount(mediaId);
+    if (FTransition) // the transition's sound and music
+        uses += FTransition->MediaUseCount(mediaId);
+    return uses;
+}
+
+std::int32_t TBlendableSequence::TransitionDuration() const
+{
+    return FTransition ? FTransition->Duration() : 0;
+}
+
+// ---------------------------------------------------------------- pages
+
+const TReflectiveClass& TBaseSlideSequence::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TBaseSlideSequence, TBlendableSequence>(
+        "TBaseSlideSequence", {Integer("Color", &TBaseSlideSequence::Color)});
+    return cls;
+}
+
+TBaseSlideSequence::TBaseSlideSequence() = default;
+
+TBaseSlideSequence::~TBaseSlideSequence()
+{
+    Stop();
+}
+
+TDIBRaster* TBaseSlideSequence::PictureRaster()
+{
+    if (!Active())
+        Start();
+    return FSlideRaster.get();
+}
+
+void TBaseSlideSequence::DoStop()
+{
+    FSlideRaster.reset();
+    TBlendableSequence::DoStop();
+}
+
+const TReflectiveClass& TSlideSequence::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TSlideSequence, TBaseSlideSequence>(
+        "TSlideSequence", {
+                              Integer("Left", &TSlideSequence::Left),
+                              Integer("Top", &TSlideSequence::Top),
+                          });
+    return cls;
+}
+
+const TReflectiveClass& TEmptyPageSequence::StaticClass()
+{
+    static const TReflectiveClass cls =
+        TReflectiveClass::Make<TEmptyPageSequence, TBaseSlideSequence>("TEmptyPageSequence", {});
+    return cls;
+}
+
+TEmptyPageSequence::TEmptyPageSequence()
+{
+    SetName(TranslateText("dicEmptyPage"));
+}
+
+// ---------------------------------------------------------------- flight paths
+
+namespace {
+
+std::unique_ptr<TBSpline> DefaultFlightPath()
+{
+    auto path = std::make_unique<TBSpline>();
+    path->Add(TPoint{0, 0});
+    path->Add(TPoint{64, 64});
+    return path;
+}
+
+// The first or last control point. A path without points (damaged or foreign
+// data) reads as (0, 0) and gets its point when one is set.
+TPoint PathEnd(const TBSpline& path, bool last)
+{
+    if (path.Count() == 0)
+        return TPoint{};
+    return path.Points(last ? path.Count() - 1 : 0);
+}
+
+void SetPathEnd(TBSpline& path, bool last, bool y, std::int32_t v)
+{
+    if (path.Count() == 0)
+        path.Add(TPoint{});
+    const int index = last ? path.Count() - 1 : 0;
+    TPoint p = path.Points(index);
+    (y ? p.Y : p.X) = v;
+    path.SetPoint(index, p);
+}
+
+} // namespace
+
+#define NOCTEVA_PATH_ENDS(Cls)                                                             \
+    std::int32_t Cls::StartX() const { return PathEnd(*FFlightPath, false).X; }            \
+    std::int32_t Cls::StartY() const { return PathEnd(*FFlightPath, false).Y; }            \
+    std::int32_t Cls::EndX() const { return PathEnd(*FFlightPath, true).X; }               \
+    std::int32_t Cls::EndY() const { return PathEnd(*FFlightPath, true).Y; }               \
+    void Cls::SetStartX(std::int32_t v) { SetPathEnd(*FFlightPath, false, false, v); }     \
+    void Cls::SetStartY(std::int32_t v) { SetPathEnd(*FFlightPath, false, true, v); }      \
+    void Cls::SetEndX(std::int32_t v) { SetPathEnd(*FFlightPath, true, false, v); }        \
+    void Cls::SetEndY(std::int32_t v) { SetPathEnd(*FFlightPath, true, true, v); }         \
+    void Cls::SetFlightPath(const TBSpline* path)                                          \
+    {                                                                                      \
+        if (path && path != FFlightPath.get())                                             \
+            FFlightPath->Assign(*path);                                                    \
+    }
+
+NOCTEVA_PATH_ENDS(TLogoSequence)
+NOCTEVA_PATH_ENDS(TFlyingTextSequence)
+#undef NOCTEVA_PATH_ENDS
+
+// ---------------------------------------------------------------- TLogoSequence
+
+namespace {
+template <class C>
+TReflectivePersistent* GetFlightPath(const C& s)
+{
+    return s.FlightPath();
+}
+} // namespace
+
+const TReflectiveClass& TLogoSequence::StaticClass()
+{
+    using C = TLogoSequence;
+    static const TReflectiveClass cls = TReflectiveClass::Make<C, TMediaSequence>(
+        "TLogoSequence", {
+                             Integer("StartX", &C::StartX, &C::SetStartX),
+                             Integer("StartY", &C::StartY, &C::SetStartY),
+                             Integer("EndX", &C::EndX, &C::SetEndX),
+                             Integer("EndY", &C::EndY, &C::SetEndY),
+                             Boolean("UseCurve", &C::UseCurve),
+                             Object<C, TBSpline>("FlightPath", &GetFlightPath<C>, &C::SetFlightPath),
+                             Integer("Transparency", &C::Transparency),
+                             Boolean("FadeIn", &C::FadeIn),
+                         });
+    return cls;
+}
+
+TLogoSequence::TLogoSequence() : FFlightPath(DefaultFlightPath()) {}
+
+TLogoSequence::~TLogoSequence()
+{
+    Stop();
+}
+
+// ---------------------------------------------------------------- TTextSequence
+
+const TReflectiveClass& TTextSequence::StaticClass()
+{
+    using C = TTextSequence;
+    static const TReflectiveClass cls = TReflectiveClass::Make<C, TScreenSaverSequence>(
+        "TTextSequence", {
+                             String("Text", &C::Text),
+                             Integer("Color", &C::Color),
+                             Integer("Transparency", &C::Transparency),
+                         });
+    return cls;
+}
+
+TTextSequence::TTextSequence() : Text(TranslateText("txtTextSequenceDefault"))
+{
+    Font.Name = "Arial";
+}
+
+TTextSequence::~TTextSequence()
+{
+    Stop();
+}
+
+namespace {
+
+// Fonts are sized for the screen's 96 pixels per inch. Rounds half away from
+// zero, in 64 bits so that sizes from damaged data cannot overflow.
+constexpr std::int64_t kPixelsPerInch = 96;
+
+std::int32_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
+{
+    const std::int64_t p = a * b;
+    const std::int64_t q = (p >= 0 ? p + c / 2 : p - c / 2) / c;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(q, INT32_MIN + 1, INT32_MAX));
+}
+
+} // namespace
+
+std::int32_t TTextSequence::FontSize() const
+{
+    return -MulDiv(Font.Height, 72, kPixelsPerInch);
+}
+
+void TTextSequence::SetFontSize(std::int32_t points)
+{
+    Font.Height = -MulDiv(points, kPixelsPerInch, 72);
+}
+
+void TTextSequence::AssignInnerProperties(const TReflectivePersistent& source)
+{
+    TScreenSaverSequence::AssignInnerProperties(source);
+    Font = static_cast<const TTextSequence&>(source).Font;
+}
+
+void TTextSequence::ReadInnerProperties(TPropertyBag& bag)
+{
+    TScreenSaverSequence::ReadInnerProperties(bag);
+    std::string name;
+    if (bag.ReadStringValue("FontName", name))
+        Font.Name = name;
+    std::int32_t size = 0;
+    if (bag.ReadIntegerValue("FontSize", size))
+        SetFontSize(size);
+    std::uint8_t styles = 0;
+    if (bag.ReadBinaryValue("FontStyles", &styles, 1))
+        Font.Style = styles & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+}
+
+void TTextSequence::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TScreenSaverSequence::WriteInnerProperties(bag);
+    bag.WriteStringValue("FontName", Font.Name);
+    bag.WriteIntegerValue("FontSize", FontSize());
+    const std::uint8_t styles = static_cast<std::uint8_t>(Font.Style & 0x0F);
+    bag.WriteBinaryValue("FontStyles", &styles, 1);
+}
+
+const TReflectiveClass& TScrollTextSequence::StaticClass()
+{
+    using C = TScrollTextSequence;
+    static const TReflectiveClass cls = TReflectiveClass::Make<C, TTextSequence>(
+        "TScrollTextSequence", {
+                                   Integer("Position", &C::Position),
+                                   Enumeration("Style", &C::Style, ScrollTextStyleNames()),
+                               });
+    return cls;
+}
+
+const TReflectiveClass& TFlyingTextSequence::StaticClass()
+{
+    using C = TFlyingTextSequence;
+    static const TReflectiveClass cls = TReflectiveClass::Make<C, TTextSequence>(
+        "TFlyingTextSequence", {
+                                   Enumeration("Alignment", &C::Alignment, HorizontalAlignmentNames()),
+                                   Integer("StartX", &C::StartX, &C::SetStartX),
+                                   Integer("StartY", &C::StartY, &C::SetStartY),
+                                   Integer("EndX", &C::EndX, &C::SetEndX),
+                                   Integer("EndY", &C::EndY, &C::SetEndY),
+                                   Boolean("UseCurve", &C::UseCurve),
+                                   Object<C, TBSpline>("FlightPath", &GetFlightPath<C>, &C::SetFlightPath),
+                                   Boolean("FadeIn", &C::FadeIn),
+                                   Integer("ScaleFXPercent", &C::ScaleFXPercent),
+                                   Enumeration("ScaleFXMode", &C::ScaleFXMode, TextScaleFXModeNames()),
+                                   Integer("ScaleFXRepeat", &C::ScaleFXRepeat),
+                               });
+    return cls;
+}
+
+TFlyingTextSequence::TFlyingTextSequence() : FFlightPath(DefaultFlightPath()) {}
+
+TFlyingTextSequence::~TFlyingTextSequence()
+{
+    Stop();
+}
+
+// ---------------------------------------------------------------- TMovieSequence
+
+const TReflectiveClass& TMovieSequence::StaticClass()
+{
+    using C = TMovieSequence;
+    static const TReflectiveClass cls = TReflectiveClass::Make<C, TMediaSequence>(
+        "TMovieSequence", {
+                              Integer("Left", &C::Left),
+                              Integer("Top", &C::Top),
+                              Enumeration("MovieDisplaySize", &C::MovieDisplaySize, MovieDisplaySizeNames()),
+                          });
+    return cls;
+}
+
+TMovieSequence::TMovieSequence()
+{
+    // A movie lasts as long as it plays.
+    SetDuration(-1);
+}
+
+TMovieSequence::~TMovieSequence()
+{
+    Stop();
+}
+
+bool TMovieSequence::IsRunning() const
+{
+    return Animator() && Animator()->IsMoviePlaying();
+}
+
+void TMovieSequence::DoStart()
+{
+    TMediaSequence::DoStart();
+    FMovieShown = false;
+    if (Animator())
+        Animator()->PlayMovie(*this);
+}
+
+void TMovieSequence::DoFrame()
+{
+    TMediaSequence::DoFrame();
+    if (!FMovieShown) {
+        FMovieShown = true;
+        if (Animator())
+            Animator()->ShowMovie();
+    }
+}
+
+void TMovieSequence::DoStop()
+{
+    if (Animator())
+        Animator()->StopMovie();
+    TMediaSequence::DoStop();
+}
+
+// ---------------------------------------------------------------- TPSSSWaveSequence
+
+const TReflectiveClass& TPSSSWaveSequence::StaticClass()
+{
+    static const TReflectiveClass cls = TReflectiveClass::Make<TPSSSWaveSequence, TScreenSaverSequence>(
+        "TPSSSWaveSequence", {Boolean("ContinueFX", &TPSSSWaveSequence::ContinueFX)});
+    return cls;
+}
+
+TPSSSWaveSequence::TPSSSWaveSequence()
+{
+    if (const TReflectiveClass* cls = FindReflectiveClass("TWaveConfig"))
+        FWaveCfg = cls->Create();
+}
+
+TPSSSWaveSequence::~TPSSSWaveSequence()
+{
+    Stop();
+}
+
+void TPSSSWaveSequence::AssignInnerProperties(const TReflectivePersistent& source)
+{
+    TScreenSaverSequence::AssignInnerProperties(source);
+    const auto& s = static_cast<const TPSSSWaveSequence&>(source);
+    if (s.FWaveCfg && FWaveCfg && &FWaveCfg->ClassType() == &s.FWaveCfg->ClassType())
+        FWaveCfg->Assign(*s.FWaveCfg);
+    else
+        FWaveCfg = s.FWaveCfg ? s.FWaveCfg->Clone() : nullptr;
+    FConfigPending = s.FConfigPending;
+}
+
+void TPSSSWaveSequence::ReadInnerProperties(TPropertyBag& bag)
+{
+    TScreenSaverSequence::ReadInnerProperties(bag);
+    bag.ReadObjectValue("WaveCfg", FWaveCfg);
+}
+
+void TPSSSWaveSequence::WriteInnerProperties(TPropertyBag& bag) const
+{
+    TScreenSaverSequence::WriteInnerProperties(bag);
+    bag.WriteObjectValue("WaveCfg", FWaveCfg.get());
+}
+
+// ---------------------------------------------------------------- TPauseSequence
+
+const TReflectiveClass& TPauseSequence::StaticClass()
+{
+    static const TReflectiveClass cls =
+        TReflectiveClass::Make<TPauseSequence, TScreenSaverSequence>("TPauseSequence", {});
+    return cls;
+}
+
+TPauseSequence::TPauseSequence()
+{
+    SetName(TranslateText("dicPause"));
+}
+
+} // namespace nocteva
