@@ -2,7 +2,7 @@
 // OUT: the editor's "create screensaver" and "create installer" without the
 // editor.
 
-#include "apps/cli/CliCommand.h"
+#include "apps/cli/CliSupport.h"
 
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
@@ -45,33 +45,6 @@ constexpr std::string_view SetupHelp =
     "Exit status: 0 when the file was built, 1 when the project cannot be read\n"
     "or the file cannot be built, 2 on bad arguments.\n";
 
-// The two file arguments, or a usage error already reported.
-bool ParseFiles(std::string_view name, const std::vector<std::string>& args, const TCliContext& context,
-                std::string& project, std::string& target)
-{
-    std::vector<std::string> files;
-    bool options = true;
-    for (const std::string& arg : args) {
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            context.Error(name, "unknown option \"" + arg + "\"; \"nocteva " + std::string(name) +
-                                    " --help\" shows the usage");
-            return false;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 2) {
-        context.Error(name, "a project file and a target file are needed; \"nocteva " + std::string(name) +
-                                " --help\" shows the usage");
-        return false;
-    }
-    project = files[0];
-    target = files[1];
-    return true;
-}
-
 // Reads the project as the editor does: parts of other versions that do not
 // match are skipped (and named here as warnings). Refuses a project that has
 // nothing to show.
@@ -80,12 +53,8 @@ std::unique_ptr<TScreenSaverProject> LoadBuildableProject(std::string_view name,
 {
     RegisterModelClasses();
     InitializeTranslation();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
-        context.Error(name, fileName + (std::filesystem::exists(fileName, ec) ? ": not a regular file"
-                                                                              : ": no such file"));
+    if (!CheckInputFile(name, fileName, context))
         return nullptr;
-    }
     auto project = std::make_unique<TScreenSaverProject>();
     project->LoadProject(fileName, [&](TPropertyBag&, std::uint8_t, const std::string& text) {
         context.Error(name, "warning: " + fileName + ": " + text);
@@ -104,32 +73,31 @@ std::string SizeText(const std::string& fileName)
     return ec ? std::string() : " (" + std::to_string(size) + " bytes)";
 }
 
-int RunScr(const std::vector<std::string>& args, const TCliContext& context)
+// BUILD makes the target file; BUILT names it in the line that reports it.
+int RunBuild(std::string_view name, const std::vector<std::string>& args,
+             void (*build)(const TScreenSaverProject& project, const std::string& targetFileName),
+             std::string_view built, const TCliContext& context)
 {
-    std::string projectFile, target;
-    if (!ParseFiles(ScrName, args, context, projectFile, target))
+    const auto files = TwoFileArguments(name, args, "a project file and a target file are needed", context);
+    if (!files)
         return ExitUsage;
-    const auto project = LoadBuildableProject(ScrName, projectFile, context);
+    const auto& [projectFile, target] = *files;
+    const auto project = LoadBuildableProject(name, projectFile, context);
     if (!project)
         return ExitFailure;
-    BuildScreenSaver(*project, target);
-    context.Out << "Built the screensaver \"" << project->Name() << "\" into " << target << SizeText(target)
-                << '\n';
+    build(*project, target);
+    context.Out << "Built " << built << " \"" << project->Name() << "\" into " << target << SizeText(target) << '\n';
     return ExitOk;
+}
+
+int RunScr(const std::vector<std::string>& args, const TCliContext& context)
+{
+    return RunBuild(ScrName, args, BuildScreenSaver, "the screensaver", context);
 }
 
 int RunSetup(const std::vector<std::string>& args, const TCliContext& context)
 {
-    std::string projectFile, target;
-    if (!ParseFiles(SetupName, args, context, projectFile, target))
-        return ExitUsage;
-    const auto project = LoadBuildableProject(SetupName, projectFile, context);
-    if (!project)
-        return ExitFailure;
-    BuildSetupFromProject(*project, target);
-    context.Out << "Built the setup program of \"" << project->Name() << "\" into " << target << SizeText(target)
-                << '\n';
-    return ExitOk;
+    return RunBuild(SetupName, args, BuildSetupFromProject, "the setup program of", context);
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 // nocteva dump FILE: the tree of blocks and values of a file in the byte
 // format, or of the application data of a program file.
 
-#include "apps/cli/CliCommand.h"
+#include "apps/cli/CliSupport.h"
 
 #include "core/persistence/StreamBagDump.h"
 #include "core/platform/Streams.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 namespace nocteva::cli {
 
@@ -33,49 +31,19 @@ constexpr std::string_view Help =
     "Exit status: 0 when the whole file was read, 1 when it is damaged or cannot\n"
     "be read (the tree up to the damage is printed first), 2 on bad arguments.\n";
 
-std::string Plural(std::int64_t n, const char* word)
-{
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 int Run(const std::vector<std::string>& args, const TCliContext& context)
 {
-    std::vector<std::string> files;
-    bool options = true;
-    for (const std::string& arg : args) {
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            context.Error(Name, "unknown option \"" + arg + "\"; \"nocteva dump --help\" shows the usage");
-            return ExitUsage;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 1) {
-        context.Error(Name, files.empty() ? "no file given; \"nocteva dump --help\" shows the usage"
-                                          : "one file at a time; \"nocteva dump --help\" shows the usage");
+    const auto argument = OneFileArgument(Name, args, context);
+    if (!argument)
         return ExitUsage;
-    }
-    const std::string& file = files.front();
-
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) {
-        context.Error(Name, file + ": no such file");
+    const std::string& file = *argument;
+    if (!CheckInputFile(Name, file, context))
         return ExitFailure;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        context.Error(Name, file + ": not a regular file");
-        return ExitFailure;
-    }
 
     TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
     const std::int64_t size = stream.Size();
-    if (size == 0) {
-        context.Error(Name, file + ": the file is empty");
-        return ExitFailure;
-    }
+    if (size == 0)
+        return FileError(Name, file, "the file is empty", context);
 
     TStreamBagDumper dumper(stream, context.Out);
     try {
@@ -91,8 +59,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         dumper.Dump(region.Start, region.End);
         context.Out << Plural(dumper.ObjectCount(), "object") << '\n';
     } catch (const EStreamDumpError& e) {
-        context.Error(Name, file + ": " + e.what());
-        return ExitFailure;
+        return FileError(Name, file, e.what(), context);
     }
     return ExitOk;
 }

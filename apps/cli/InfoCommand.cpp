@@ -1,7 +1,7 @@
 // nocteva info FILE: the description of a project, a screensaver file or a
 // setup program.
 
-#include "apps/cli/CliCommand.h"
+#include "apps/cli/CliSupport.h"
 
 #include "core/model/ApplicationData.h"
 #include "core/model/EmbeddedFontManager.h"
@@ -16,9 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 namespace nocteva::cli {
 
@@ -38,11 +36,6 @@ constexpr std::string_view Help =
     "\n"
     "Exit status: 0 when the file was read, 1 when it cannot be read or is\n"
     "damaged, 2 on bad arguments.\n";
-
-std::string Plural(std::int64_t n, const char* word)
-{
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
 
 // A date-time value counts days since 1899-12-30 (local time); its fraction
 // is the time of day.
@@ -100,34 +93,12 @@ void PrintContents(std::ostream& out, const TScreenSaverProject& project)
 
 int Run(const std::vector<std::string>& args, const TCliContext& context)
 {
-    std::vector<std::string> files;
-    bool options = true;
-    for (const std::string& arg : args) {
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            context.Error(Name, "unknown option \"" + arg + "\"; \"nocteva info --help\" shows the usage");
-            return ExitUsage;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 1) {
-        context.Error(Name, files.empty() ? "no file given; \"nocteva info --help\" shows the usage"
-                                          : "one file at a time; \"nocteva info --help\" shows the usage");
+    const auto argument = OneFileArgument(Name, args, context);
+    if (!argument)
         return ExitUsage;
-    }
-    const std::string& file = files.front();
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) {
-        context.Error(Name, file + ": no such file");
+    const std::string& file = *argument;
+    if (!CheckInputFile(Name, file, context))
         return ExitFailure;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        context.Error(Name, file + ": not a regular file");
-        return ExitFailure;
-    }
 
     RegisterModelClasses();
     InitializeTranslation();
@@ -138,18 +109,15 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         try {
             appended = FindApplicationData(stream);
         } catch (const EStreamDumpError& e) {
-            context.Error(Name, file + ": " + e.what());
-            return ExitFailure;
+            return FileError(Name, file, e.what(), context);
         }
     }
 
     try {
         if (!appended) {
             TScreenSaverProject project;
-            if (!project.LoadFromFile(file)) {
-                context.Error(Name, file + ": the file is empty");
-                return ExitFailure;
-            }
+            if (!project.LoadFromFile(file))
+                return FileError(Name, file, "the file is empty", context);
             context.Out << file << ": project\n";
             PrintInfo(context.Out, project.ScreenSaverInfo());
             PrintContents(context.Out, project);
@@ -167,8 +135,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         try {
             carried = FindApplicationData(*data, rest, size);
         } catch (const EStreamDumpError& e) {
-            context.Error(Name, file + ": the carried screensaver file is damaged: " + e.Reason());
-            return ExitFailure;
+            return FileError(Name, file, "the carried screensaver file is damaged: " + e.Reason(), context);
         }
         if (carried) {
             context.Out << file << ": setup program\n";
@@ -178,10 +145,8 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         }
         data->SetPosition(rest);
         TScreenSaverProject project;
-        if (!project.LoadFromStream(*data)) {
-            context.Error(Name, file + ": cannot be read: the screensaver file carries no project");
-            return ExitFailure;
-        }
+        if (!project.LoadFromStream(*data))
+            return FileError(Name, file, "cannot be read: the screensaver file carries no project", context);
         context.Out << file << ": screensaver\n";
         PrintInfo(context.Out, info);
         PrintContents(context.Out, project);
@@ -189,8 +154,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception& e) {
-        context.Error(Name, file + ": cannot be read: " + e.what());
-        return ExitFailure;
+        return FileError(Name, file, std::string("cannot be read: ") + e.what(), context);
     }
 }
 
