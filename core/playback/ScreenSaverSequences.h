@@ -190,7 +190,10 @@ private:
     std::unique_ptr<TBSpline> FFlightPath;
 };
 
-// A text drawn in an embedded or system font.
+// A text drawn in an embedded or system font. The font travels as the inner
+// values "FontName", "FontSize" (points) and "FontStyles" (one byte of style
+// bits); the drawing comes with the text effects, until then a text sequence
+// plays its audio only.
 class TTextSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TTextSequence)
 public:
