@@ -4,7 +4,7 @@
 
 #include "apps/cli/CliSupport.h"
 
-#include "core/model/ModelClasses.h"
+#include "core/playback/PlaybackClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/translation/Dictionary.h"
@@ -51,7 +51,7 @@ constexpr std::string_view SetupHelp =
 std::unique_ptr<TScreenSaverProject> LoadBuildableProject(std::string_view name, const std::string& fileName,
                                                           const TCliContext& context)
 {
-    RegisterModelClasses();
+    RegisterAllClasses();
     InitializeTranslation();
     if (!CheckInputFile(name, fileName, context))
         return nullptr;

@@ -6,7 +6,7 @@
 #include "core/model/ApplicationData.h"
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
-#include "core/model/ModelClasses.h"
+#include "core/playback/PlaybackClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/StreamBagDump.h"
@@ -100,7 +100,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     if (!CheckInputFile(Name, file, context))
         return ExitFailure;
 
-    RegisterModelClasses();
+    RegisterAllClasses();
     InitializeTranslation();
 
     std::optional<TDataRegion> appended;

@@ -5,7 +5,7 @@
 
 #include "apps/cli/CliSupport.h"
 
-#include "core/model/ModelClasses.h"
+#include "core/playback/PlaybackClasses.h"
 #include "core/persistence/JsonPropertyBag.h"
 
 namespace nocteva::cli {
@@ -61,7 +61,7 @@ int RunConversion(std::string_view name, const std::vector<std::string>& args, s
     if (!CheckInputFile(name, input, context))
         return ExitFailure;
 
-    RegisterModelClasses();
+    RegisterAllClasses();
     try {
         convert(input, output);
     } catch (const Exception& e) {

@@ -1,7 +1,7 @@
 // ScreenSaver: the player. Its screensaver travels inside its own program
 // file; this first form reads it and says what it found.
 
-#include "core/model/ModelClasses.h"
+#include "core/playback/PlaybackClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/translation/Dictionary.h"
@@ -13,7 +13,7 @@
 int main()
 {
     using namespace nocteva;
-    RegisterModelClasses();
+    RegisterAllClasses();
     InitializeTranslation();
     std::unique_ptr<TScreenSaverInfo> info;
     std::unique_ptr<TScreenSaverProject> project;
