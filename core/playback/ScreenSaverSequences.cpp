@@ -4,7 +4,9 @@
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/PropertyBag.h"
+#include "core/platform/Exceptions.h"
 #include "core/playback/AnimationControl.h"
+#include "core/playback/SlideEffects.h"
 #include "core/playback/TransitionSequences.h"
 #include "core/translation/MessageRoutines.h"
 
@@ -333,6 +335,40 @@ TDIBRaster* TBaseSlideSequence::PictureRaster()
     return FSlideRaster.get();
 }
 
+namespace {
+
+// A page has the frame's size; outside a control, the project's resolution.
+TPoint PageSize(const TScreenSaverSequence& s)
+{
+    if (s.Animator())
+        return TPoint{s.Animator()->Raster().Width(), s.Animator()->Raster().Height()};
+    if (s.Project())
+        return TPoint{s.Project()->ScreenSaverInfo().ScreenWidth(), s.Project()->ScreenSaverInfo().ScreenHeight()};
+    return TPoint{};
+}
+
+} // namespace
+
+void TBaseSlideSequence::DoStart()
+{
+    TBlendableSequence::DoStart();
+    const TPoint size = PageSize(*this);
+    FSlideRaster = std::make_unique<TDIBRaster>(size.X, size.Y);
+    ComposeSlide(*FSlideRaster);
+}
+
+void TBaseSlideSequence::ComposeSlide(TDIBRaster& Page)
+{
+    ComposePage(Page, Color, nullptr, 0, 0);
+}
+
+void TBaseSlideSequence::DoFrame()
+{
+    TBlendableSequence::DoFrame();
+    if (FSlideRaster && Animator())
+        FSlideRaster->CopyTo(Animator()->Raster());
+}
+
 void TBaseSlideSequence::DoStop()
 {
     FSlideRaster.reset();
@@ -347,6 +383,17 @@ const TReflectiveClass& TSlideSequence::StaticClass()
                               Integer("Top", &TSlideSequence::Top),
                           });
     return cls;
+}
+
+void TSlideSequence::ComposeSlide(TDIBRaster& Page)
+{
+    const QImage* picture = nullptr;
+    try {
+        picture = &Picture();
+    } catch (const Exception&) {
+        // A picture that cannot be read leaves the plain page: the show goes on.
+    }
+    ComposePage(Page, Color, picture, Left, Top);
 }
 
 const TReflectiveClass& TEmptyPageSequence::StaticClass()

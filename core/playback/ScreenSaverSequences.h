@@ -130,8 +130,8 @@ private:
 };
 
 // A page: a plain background, and on a slide a picture on it.
-// The page is composed at start and copied onto every frame by the slide
-// effects; until they join, a page draws nothing of its own.
+// The page is composed once at start (possibly early, when a transition in
+// front of it asks for its picture) and copied onto every frame.
 class TBaseSlideSequence : public TBlendableSequence {
     NOCTEVA_REFLECTIVE_CLASS(TBaseSlideSequence)
 public:
@@ -144,7 +144,11 @@ public:
     TDIBRaster* PictureRaster() override;
 
 protected:
+    void DoStart() override;
+    void DoFrame() override;
     void DoStop() override;
+    // Draws the page's content onto its raster.
+    virtual void ComposeSlide(TDIBRaster& Page);
 
     std::unique_ptr<TDIBRaster> FSlideRaster;
 };
@@ -154,6 +158,9 @@ class TSlideSequence : public TBaseSlideSequence {
 public:
     std::int32_t Left = 0;
     std::int32_t Top = 0;
+
+protected:
+    void ComposeSlide(TDIBRaster& Page) override;
 };
 
 class TEmptyPageSequence : public TBaseSlideSequence {

@@ -1,6 +1,9 @@
 #include "core/playback/TransitionSequences.h"
 
+#include "core/graphics/AlphaChannel.h"
 #include "core/graphics/DIBRaster.h"
+#include "core/playback/AnimationControl.h"
+#include "core/playback/TransitionEffects.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <map>
@@ -133,10 +136,29 @@ std::string TTransitionSequence::DisplayString() const
                       {Caption(), DurationTenths(), MusicDescription(), SoundDescription()});
 }
 
+TDIBRaster& TTransitionSequence::FrameRaster() const
+{
+    return Animator()->Raster();
+}
+
+void TTransitionSequence::DoStart()
+{
+    TScreenSaverSequence::DoStart();
+    FToRaster = nullptr;
+    auto* next = Animator() ? dynamic_cast<TBlendableSequence*>(Animator()->PeekNext()) : nullptr;
+    if (!next)
+        return;
+    const TDIBRaster& frame = FrameRaster();
+    FFromRaster = std::make_unique<TDIBRaster>(frame.Width(), frame.Height());
+    frame.CopyTo(*FFromRaster);
+    // Starts the page now; when it becomes current only its clock restarts.
+    FToRaster = next->PictureRaster();
+}
+
 void TTransitionSequence::DoStop()
 {
     FFromRaster.reset();
-    FToRaster = nullptr;
+    FToRaster = nullptr; // the page's own
     TScreenSaverSequence::DoStop();
 }
 
@@ -156,6 +178,36 @@ TBaseAlphaBlendSequence::~TBaseAlphaBlendSequence()
     Stop();
 }
 
+void TBaseAlphaBlendSequence::DoStart()
+{
+    TTransitionSequence::DoStart();
+    if (!FToRaster)
+        return;
+    const TDIBRaster& frame = FrameRaster();
+    FWeights = std::make_unique<TAlphaChannel>(frame.Width(), frame.Height());
+    FWeights->Fill(255); // all old picture
+}
+
+void TBaseAlphaBlendSequence::DoStop()
+{
+    FWeights.reset();
+    TTransitionSequence::DoStop();
+}
+
+void TBaseAlphaBlendSequence::BlendFrame()
+{
+    FWeights->Blend(*FFromRaster, *FToRaster, FrameRaster());
+}
+
+void TAlphaBlendSequence::DoFrame()
+{
+    TBaseAlphaBlendSequence::DoFrame();
+    if (!Blending())
+        return;
+    FWeights->Fill(SmoothWeight(Elapsed(), Duration()));
+    BlendFrame();
+}
+
 const TReflectiveClass& TAlphaBlendSequence::StaticClass()
 {
     static const TReflectiveClass cls =
@@ -170,6 +222,19 @@ const TReflectiveClass& TBaseTileBlendSequence::StaticClass()
     static const TReflectiveClass cls =
         TReflectiveClass::Make<TBaseTileBlendSequence, TBaseAlphaBlendSequence>("TBaseTileBlendSequence", {});
     return cls;
+}
+
+void TBaseTileBlendSequence::DoStart()
+{
+    TBaseAlphaBlendSequence::DoStart();
+    const TDIBRaster& frame = FrameRaster();
+    FCountX = PlayedTileCount(TileCountX, frame.Width());
+    FCountY = PlayedTileCount(TileCountY, frame.Height());
+}
+
+void TBaseTileBlendSequence::SetTile(std::int32_t Col, std::int32_t Row, std::uint8_t Value)
+{
+    FWeights->FillRect(TileRect(Col, Row, FCountX, FCountY, FWeights->Width(), FWeights->Height()), Value);
 }
 
 const TReflectiveClass& TShutterBlendSequence::StaticClass()
@@ -187,6 +252,30 @@ std::string TShutterBlendSequence::DisplayString() const
 {
     return TTransitionSequence::DisplayString() +
            FormatText("txtShutterBlendDisplayString", {EffectDirectionText(ShutterDirection), ShutterCount});
+}
+
+void TShutterBlendSequence::DoStart()
+{
+    const TTileGrid grid = ShutterGrid(ShutterDirection, ShutterCount);
+    TileCountX = grid.CountX;
+    TileCountY = grid.CountY;
+    TBaseTileBlendSequence::DoStart();
+}
+
+void TShutterBlendSequence::DoFrame()
+{
+    TBaseTileBlendSequence::DoFrame();
+    if (!Blending())
+        return;
+    const std::int32_t count = std::max(PlayedCountX(), PlayedCountY());
+    const TTileProgress p = TileProgress(Elapsed(), Duration(), count);
+    for (std::int32_t i = 0; i < p.Done; ++i) {
+        const TPoint strip = ShutterStrip(ShutterDirection, count, i);
+        SetTile(strip.X, strip.Y, 0);
+    }
+    const TPoint opening = ShutterStrip(ShutterDirection, count, p.Done);
+    SetTile(opening.X, opening.Y, static_cast<std::uint8_t>(p.Weight));
+    BlendFrame();
 }
 
 const TReflectiveClass& TTileBlendSequence::StaticClass()
@@ -222,6 +311,23 @@ std::string TTileBlendSequence::DisplayString() const
     return text;
 }
 
+void TTileBlendSequence::DoFrame()
+{
+    TBaseTileBlendSequence::DoFrame();
+    if (!Blending())
+        return;
+    const TTileProgress p = TileProgress(Elapsed(), Duration(), PlayedCountX() * PlayedCountY());
+    // The whole visit is replayed each frame; tiles after Done keep 255.
+    const auto setTile = [this, p](std::int32_t k, std::int32_t col, std::int32_t row) {
+        SetTile(col, row, static_cast<std::uint8_t>(k < p.Done ? 0 : p.Weight));
+    };
+    if (TilingMode == TTilingMode::tmSpiralToInner)
+        VisitSpiral(PlayedCountX(), PlayedCountY(), SpiralStart, p.Done, setTile);
+    else
+        VisitLineByLine(PlayedCountX(), PlayedCountY(), MainDirection, TilingDirection, p.Done, setTile);
+    BlendFrame();
+}
+
 const TReflectiveClass& TScrollTransitionSequence::StaticClass()
 {
     using C = TScrollTransitionSequence;
@@ -235,6 +341,17 @@ std::string TScrollTransitionSequence::DisplayString() const
 {
     return TTransitionSequence::DisplayString() +
            FormatText("txtScrollTrasitionDisplayString", {EffectDirectionText(Direction)});
+}
+
+void TScrollTransitionSequence::DoFrame()
+{
+    TTransitionSequence::DoFrame();
+    if (!FToRaster)
+        return;
+    TDIBRaster& frame = FrameRaster();
+    FFromRaster->CopyTo(frame);
+    const TPoint at = ScrollPosition(Direction, Elapsed(), Duration(), FToRaster->Width(), FToRaster->Height());
+    FToRaster->PasteTo(frame, at.X, at.Y);
 }
 
 } // namespace nocteva

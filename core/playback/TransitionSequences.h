@@ -5,8 +5,9 @@
 // a sentence for the chooser, and every configured transition describes
 // itself in one line.
 //
-// The blending itself (rasters taken at start, the frame steps) comes with the
-// slide and transition effects; until then a transition plays its audio only.
+// At its start a transition keeps a copy of the frame on screen and starts the
+// page that follows early, to blend into that page's picture. A transition
+// with no page after it keeps no picture and leaves the frame as it is.
 
 #include "core/playback/ScreenSaverSequences.h"
 
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace nocteva {
+
+class TAlphaChannel;
+
+struct TTileGrid {
+    std::int32_t CountX = 1;
+    std::int32_t CountY = 1;
+    bool operator==(const TTileGrid&) const = default;
+};
 
 enum class TEffectDirection : std::int32_t { edLeftToRight, edRightToLeft, edTopToBottom, edBottomToTop };
 enum class TTilingMode : std::int32_t { tmLineByLine, tmSpiralToInner };
@@ -57,21 +66,39 @@ public:
     TDIBRaster* ToRaster() const { return FToRaster; }
 
 protected:
+    void DoStart() override;
     void DoStop() override;
+    // The control's frame raster.
+    TDIBRaster& FrameRaster() const;
 
     std::unique_ptr<TDIBRaster> FFromRaster;
     TDIBRaster* FToRaster = nullptr;
 };
 
+// Blends the old frame into the new page through a weight per pixel
+// (255 = old picture).
 class TBaseAlphaBlendSequence : public TTransitionSequence {
     NOCTEVA_REFLECTIVE_CLASS(TBaseAlphaBlendSequence)
 public:
     TBaseAlphaBlendSequence();
     ~TBaseAlphaBlendSequence() override;
+
+    TAlphaChannel* Weights() const { return FWeights.get(); }
+
+protected:
+    void DoStart() override;
+    void DoStop() override;
+    // Whether there is a page to blend into.
+    bool Blending() const { return FWeights != nullptr; }
+    void BlendFrame();
+
+    std::unique_ptr<TAlphaChannel> FWeights;
 };
 
 class TAlphaBlendSequence : public TBaseAlphaBlendSequence {
     NOCTEVA_REFLECTIVE_CLASS(TAlphaBlendSequence)
+protected:
+    void DoFrame() override;
 };
 
 class TBaseTileBlendSequence : public TBaseAlphaBlendSequence {
@@ -79,6 +106,18 @@ class TBaseTileBlendSequence : public TBaseAlphaBlendSequence {
 public:
     std::int32_t TileCountY = 0;
     std::int32_t TileCountX = 0;
+
+protected:
+    void DoStart() override;
+    // The grid the frames use, set at start: the tile counts, at least one
+    // tile and at most one per pixel each way.
+    std::int32_t PlayedCountX() const { return FCountX; }
+    std::int32_t PlayedCountY() const { return FCountY; }
+    void SetTile(std::int32_t Col, std::int32_t Row, std::uint8_t Value);
+
+private:
+    std::int32_t FCountX = 1;
+    std::int32_t FCountY = 1;
 };
 
 class TShutterBlendSequence : public TBaseTileBlendSequence {
@@ -88,6 +127,10 @@ public:
     TEffectDirection ShutterDirection = TEffectDirection::edLeftToRight;
 
     std::string DisplayString() const override;
+
+protected:
+    void DoStart() override;
+    void DoFrame() override;
 };
 
 class TTileBlendSequence : public TBaseTileBlendSequence {
@@ -101,6 +144,9 @@ public:
     TSpiralStart SpiralStart = TSpiralStart::ssLeftTop;
 
     std::string DisplayString() const override;
+
+protected:
+    void DoFrame() override;
 };
 
 class TScrollTransitionSequence : public TTransitionSequence {
@@ -109,6 +155,9 @@ public:
     TEffectDirection Direction = TEffectDirection::edLeftToRight;
 
     std::string DisplayString() const override;
+
+protected:
+    void DoFrame() override;
 };
 
 } // namespace nocteva
