@@ -1,13 +1,53 @@
 #include "core/playback/AnimationControl.h"
 
+#include "core/model/MultimediaTools.h"
 #include "core/model/ScreenSaverModel.h"
-#include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
+
+#include <QPainter>
 
 namespace nocteva {
 
+TMovieRect MoviePanelBounds(TMovieDisplaySize DisplaySize, std::int32_t Left, std::int32_t Top,
+                            const TMovieRect& Natural, std::int32_t RasterWidth, std::int32_t RasterHeight,
+                            std::int32_t ClientWidth, std::int32_t ClientHeight)
+{
+    if (DisplaySize == TMovieDisplaySize::mdsFullScreen)
+        return {0, 0, ClientWidth, ClientHeight};
+    const auto x = [&](std::int32_t v) { return ScaleCoordinate(v, ClientWidth, RasterWidth); };
+    const auto y = [&](std::int32_t v) { return ScaleCoordinate(v, ClientHeight, RasterHeight); };
+    return {x(Left), y(Top), x(Natural.Width), y(Natural.Height)};
+}
+
+// ---------------------------------------------------------------- TMoviePanel
+
+TMoviePanel::TMoviePanel(QWidget* Parent) : QWidget(Parent)
+{
+    // The picture covers the panel: nothing to erase, nothing to keep.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents, false);
+    hide();
+}
+
+void TMoviePanel::SetPicture(const QImage& Picture)
+{
+    FPicture = Picture;
+    update();
+}
+
+void TMoviePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (FPicture.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(rect(), FPicture);
+}
+
+// ---------------------------------------------------------------- TAnimationControl
+
 TAnimationControl::TAnimationControl(QWidget* Owner)
-    : TCustomGraphics(Owner), FTimeline(std::make_unique<TSequenceControler>())
+    : TCustomGraphics(Owner), FTimeline(std::make_unique<TSequenceControler>()), FMoviePanel(new TMoviePanel(this))
 {
     // The particle waves draw through the back raster.
     SetDoubleBuffered(true);
@@ -51,6 +91,61 @@ void TAnimationControl::AddSequence(const TSequence& Sequence)
         if (blendable->Transition())
             adopt(blendable->Transition()->CloneAs<TSequence>());
     adopt(Sequence.CloneAs<TSequence>());
+}
+
+void TAnimationControl::Start()
+{
+    FTimeline->Start();
+    FLastFrameTime = CurrentTime();
+}
+
+void TAnimationControl::Tick()
+{
+    if (!FTimeline->Current())
+        return;
+    const std::uint32_t now = CurrentTime();
+    // Unsigned, so a clock that wrapped still counts forward.
+    if (now - FLastFrameTime <= 20)
+        return;
+    FLastFrameTime = now;
+    FTimeline->Frame();
+    const auto* current = dynamic_cast<const TScreenSaverSequence*>(FTimeline->Current());
+    // A plain timed sequence has no picture of its own but still lives in
+    // the raster; only a sequence that paints itself is left alone.
+    if (FTimeline->Current() && (!current || current->NeedsRepaint())) {
+        ++FRepaintRequests;
+        update();
+    }
+}
+
+void TAnimationControl::StopAll()
+{
+    FTimeline->Stop();
+    StopMovie();
+    StopAudio(0);
+    StopAudio(1);
+}
+
+void TAnimationControl::RestartCurrent()
+{
+    FTimeline->RestartCurrent();
+}
+
+void TAnimationControl::LayoutMovie()
+{
+    const auto* movie = dynamic_cast<const TMovieSequence*>(FTimeline->Current());
+    if (!movie)
+        return;
+    const TMovieRect r = MoviePanelBounds(movie->MovieDisplaySize, movie->Left, movie->Top, FMovieRect,
+                                          Raster().Width(), Raster().Height(), ClientWidth(), ClientHeight());
+    // The movie is stretched to the panel, which paints its pictures so.
+    FMoviePanel->setGeometry(r.Left, r.Top, r.Width, r.Height);
+}
+
+void TAnimationControl::resizeEvent(QResizeEvent* event)
+{
+    TCustomGraphics::resizeEvent(event);
+    LayoutMovie();
 }
 
 void TAnimationControl::SetAudioDisabled(bool Value)
@@ -135,6 +230,7 @@ void TAnimationControl::PlayMovie(TMovieSequence& Sequence)
     FMovieFile = Sequence.MovieFileName();
     FMovieOpen = true;
     FMediaActions.push_back({TMediaAction::maOpenMovie, FMovieFile, -1, false});
+    LayoutMovie();
 }
 
 void TAnimationControl::ShowMovie()
@@ -142,6 +238,8 @@ void TAnimationControl::ShowMovie()
     if (FMoviesDisabled || !FMovieOpen)
         return;
     FMediaActions.push_back({TMediaAction::maShowMovie, FMovieFile, -1, false});
+    FMoviePanel->show();
+    FMoviePanel->repaint();
 }
 
 void TAnimationControl::StopMovie()
@@ -151,6 +249,7 @@ void TAnimationControl::StopMovie()
     FMediaActions.push_back({TMediaAction::maStopMovie, FMovieFile, -1, false});
     FMovieOpen = false;
     FMoviePlaying = false;
+    FMoviePanel->hide();
     FMovieFile.clear();
 }
 

@@ -3,16 +3,20 @@
 // has the project's resolution, owning the looping timeline of sequence
 // clones and the movie, sound and music channels the sequences play through.
 //
-// This first form carries what the sequences ask of the control: the frame
-// raster, the timeline with its clones, the disabled flags and the media
-// operations with their channel bookkeeping (which file each audio channel
-// holds, the kept-file rule). It plays no media yet: each operation records
-// the player action it decides on, so the sequences' audio and movie life
-// cycle can be followed. The players, the frame gate of Tick and the movie
-// panel come with the control's playing machinery.
+// The host calls Tick as often as it likes; a frame is computed at most once
+// per 21 ms of the process clock, and the raster is repainted only when the
+// current sequence does not paint itself (a movie paints its own panel).
+//
+// Every media operation also records the player action it decides on
+// (MediaActions), so the sequences' audio and movie life cycle can be
+// followed without listening to the players.
 
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/Sequences.h"
+#include "core/playback/ScreenSaverSequences.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +25,6 @@
 
 namespace nocteva {
 
-class TMovieSequence;
 class TScreenSaverProject;
 class TScreenSaverSequence;
 
@@ -43,6 +46,34 @@ struct TMediaAction {
     bool operator==(const TMediaAction&) const = default;
 };
 
+// Left, top, width and height of a movie picture or of its panel.
+struct TMovieRect {
+    std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const TMovieRect&) const = default;
+};
+
+// Where the movie panel goes in a control of ClientWidth x ClientHeight that
+// shows a raster of RasterWidth x RasterHeight: a normal-size movie keeps its
+// natural size relative to the raster, at the sequence's Left, Top (both
+// scaled to the client); a full-screen movie covers the whole control.
+TMovieRect MoviePanelBounds(TMovieDisplaySize DisplaySize, std::int32_t Left, std::int32_t Top,
+                            const TMovieRect& Natural, std::int32_t RasterWidth, std::int32_t RasterHeight,
+                            std::int32_t ClientWidth, std::int32_t ClientHeight);
+
+// The child window a movie's pictures are painted into, stretched to it.
+class TMoviePanel : public QWidget {
+public:
+    explicit TMoviePanel(QWidget* Parent);
+    void SetPicture(const QImage& Picture);
+    const QImage& Picture() const { return FPicture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage FPicture;
+};
+
 class TAnimationControl : public TCustomGraphics {
 public:
     explicit TAnimationControl(QWidget* Owner = nullptr);
@@ -60,6 +91,26 @@ public:
     void AddSequence(const TSequence& Sequence);
     TSequence* Current() const { return FTimeline->Current(); }
     TSequence* PeekNext() const { return FTimeline->PeekNext(); }
+
+    // ---- playing
+    // Starts the first sequence; raises the list's index error when empty.
+    void Start();
+    // One frame when at least 21 ms passed since the last one.
+    void Tick();
+    // Stops the current sequence, the movie and both audio channels.
+    void StopAll();
+    // Starts the current sequence again (a movie is laid out anew).
+    void RestartCurrent();
+    std::uint32_t LastFrameTime() const { return FLastFrameTime; }
+    // How often a computed frame asked for the raster to be repainted.
+    int RepaintRequests() const { return FRepaintRequests; }
+
+    // ---- the movie panel
+    TMoviePanel& MoviePanel() const { return *FMoviePanel; }
+    // The natural picture of the open movie (empty until it is known).
+    const TMovieRect& MovieRect() const { return FMovieRect; }
+    // Places the panel for the current movie sequence; nothing otherwise.
+    void LayoutMovie();
 
     // ---- disabled flags: disabling stops what plays
     bool AudioDisabled() const { return FAudioDisabled; }
@@ -86,6 +137,9 @@ public:
     const std::vector<TMediaAction>& MediaActions() const { return FMediaActions; }
     void ClearMediaActions() { FMediaActions.clear(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct TAudioChannel {
         std::string FileName;
@@ -95,6 +149,10 @@ private:
     TAudioChannel* Channel(int Index);
 
     std::unique_ptr<TSequenceControler> FTimeline;
+    TMoviePanel* FMoviePanel; // a child: Qt's parent ownership frees it
+    TMovieRect FMovieRect;
+    std::uint32_t FLastFrameTime = 0;
+    int FRepaintRequests = 0;
     TAudioChannel FSound, FMusic;
     std::string FMovieFile;
     bool FMovieOpen = false;
