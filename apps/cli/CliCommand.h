@@ -46,5 +46,6 @@ extern const TCliCommand BuildScrCommand;
 extern const TCliCommand BuildSetupCommand;
 extern const TCliCommand ExportJsonCommand;
 extern const TCliCommand ImportJsonCommand;
+extern const TCliCommand RenderCommand;
 
 } // namespace nocteva::cli

@@ -6,13 +6,14 @@ namespace nocteva::cli {
 
 std::span<const TCliCommand* const> CliCommands()
 {
-    static constexpr std::array<const TCliCommand*, 6> commands = {
+    static constexpr std::array<const TCliCommand*, 7> commands = {
         &DumpCommand,
         &InfoCommand,
         &BuildScrCommand,
         &BuildSetupCommand,
         &ExportJsonCommand,
         &ImportJsonCommand,
+        &RenderCommand,
     };
     return commands;
 }

@@ -427,3 +427,80 @@ TEST_F(CliTest, DemoProjectRegeneratesAndBuilds)
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Out.find("Nocteva Demo"), std::string::npos) << r.Out;
 }
+
+// ---- render
+
+namespace {
+
+// Width and height from a PNG's header.
+std::pair<int, int> PngSize(const std::string& png)
+{
+    const auto be32 = [&](int at) {
+        return (uchar(png[at]) << 24) | (uchar(png[at + 1]) << 16) | (uchar(png[at + 2]) << 8) | uchar(png[at + 3]);
+    };
+    return png.size() < 24 || !png.starts_with("\x89PNG") ? std::pair{0, 0} : std::pair{be32(16), be32(20)};
+}
+
+} // namespace
+
+TEST_F(CliTest, RenderWritesTheFramesOfTheRangeAndTheSameBytesEveryTime)
+{
+    const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
+    const QStringList expected{"frame-00000100.png", "frame-00000150.png", "frame-00000200.png",
+                               "frame-00000250.png", "frame-00000300.png"};
+    QStringList runs;
+    for (const char* name : {"first", "second"}) {
+        const QString out = FDir.filePath(name);
+        const TRun run = RunCli({"render", demo, "--out", out, "--from", "100", "--to", "300", "--step", "50"});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, "5 frames rendered into " + out.toStdString() + "\n");
+        EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+        runs << out;
+    }
+    for (const QString& frame : expected) {
+        const std::string first = ReadAll(runs[0] + "/" + frame);
+        EXPECT_EQ(PngSize(first), (std::pair{800, 600})) << frame.toStdString();
+        EXPECT_EQ(first, ReadAll(runs[1] + "/" + frame)) << frame.toStdString();
+    }
+
+    // Another size, one sequence, the default step: 40, 80, 120.
+    const QString small = FDir.filePath("small");
+    const TRun sized = RunCli({"render", demo, "--out", small, "--to", "120", "--size", "160x90", "--sequence", "2"});
+    EXPECT_EQ(sized.ExitCode, 0) << sized.Err;
+    EXPECT_EQ(QDir(small).entryList(QDir::Files, QDir::Name),
+              (QStringList{"frame-00000040.png", "frame-00000080.png", "frame-00000120.png"}));
+    EXPECT_EQ(PngSize(ReadAll(small + "/frame-00000040.png")), (std::pair{160, 90}));
+}
+
+TEST_F(CliTest, RenderRefusesBadArguments)
+{
+    const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
+    const QString out = FDir.filePath("out");
+    struct {
+        QStringList Args;
+        int ExitCode;
+        const char* Message;
+    } const cases[] = {
+        {{"render", demo}, 2, "--out DIR (or --video FILE) is needed"},
+        {{"render", "--out", out}, 2, "no project given"},
+        {{"render", demo, demo, "--out", out}, 2, "one project at a time"},
+        {{"render", demo, "--out", out, "--step", "20"}, 2, "at least 21, not \"20\""},
+        {{"render", demo, "--out", out, "--step", "4x"}, 2, "not \"4x\""},
+        {{"render", demo, "--out", out, "--from", "-1"}, 2, "--from takes a time"},
+        {{"render", demo, "--out", out, "--from", "500", "--to", "100"}, 2, "--to lies before --from"},
+        {{"render", demo, "--out", out, "--size", "800"}, 2, "--size takes WIDTHxHEIGHT"},
+        {{"render", demo, "--out", out, "--size", "0x600"}, 2, "--size takes WIDTHxHEIGHT"},
+        {{"render", demo, "--out", out, "--sequence", "3"}, 2, "the show has 3 sequences"},
+        {{"render", demo, "--out", out, "--speed", "2"}, 2, "unknown option \"--speed\""},
+        {{"render", demo, "--out"}, 2, "--out needs a value"},
+        {{"render", FDir.filePath("missing.psc"), "--out", out}, 1, "missing.psc"},
+        {{"render", Write("junk.psc", "not a project"), "--out", out}, 1, "junk.psc: "},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Args.join(' ').toStdString();
+        EXPECT_THAT(run.Err, HasSubstr(c.Message)) << c.Args.join(' ').toStdString();
+        EXPECT_THAT(run.Out, IsEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(out + "/frame-00000040.png"));
+}

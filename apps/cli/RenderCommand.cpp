@@ -1,0 +1,337 @@
+// nocteva render PROJECT --out DIR ...: plays a show headless on a manual
+// clock and writes the frames it computes, so authors can check a show or
+// share it as a video, and reviewers can look at exact frames.
+
+#include "apps/cli/CliSupport.h"
+
+#include "core/model/ApplicationData.h"
+#include "core/model/MultimediaTools.h"
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/persistence/StreamBagDump.h"
+#include "core/platform/Exceptions.h"
+#include "core/platform/Streams.h"
+#include "core/playback/AnimationControl.h"
+#include "core/playback/PlaybackClasses.h"
+#include "core/translation/Dictionary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace nocteva::cli {
+
+namespace {
+
+constexpr std::string_view Name = "render";
+
+constexpr std::string_view Help =
+    "Usage: nocteva render PROJECT --out DIR [--step MS] [--from MS] [--to MS]\n"
+    "                      [--size WxH] [--sequence INDEX] [--video FILE]\n"
+    "\n"
+    "Plays PROJECT (a project .psc or a screensaver file .scr) without a screen,\n"
+    "on a clock that starts at 0 ms and moves STEP milliseconds per frame, and\n"
+    "writes the frame after every step whose time lies in [FROM, TO] as\n"
+    "DIR/frame-TTTTTTTT.png (T: the time in milliseconds, eight digits).\n"
+    "The same project always gives the same bytes. Sound, music and movies are\n"
+    "not played: a movie sequence ends after its first frame.\n"
+    "\n"
+    "  --out DIR       folder for the frames (made when missing)\n"
+    "  --step MS       milliseconds per frame, at least 21 (default 40)\n"
+    "  --from MS       first time to write (default 0)\n"
+    "  --to MS         last time to write (default: the show's whole duration)\n"
+    "  --size WxH      frame size instead of the project's resolution\n"
+    "  --sequence N    plays only sequence N (counted from 0), as the editor's\n"
+    "                  preview does\n"
+    "  --video FILE    also encodes the written frames into FILE with ffmpeg\n"
+    "                  (--out may then be left out)\n"
+    "\n"
+    "Exit status: 0 when the frames were written, 1 when the project cannot be\n"
+    "read or a frame or the video cannot be written, 2 on bad arguments.\n";
+
+struct TRenderOptions {
+    std::string Project;
+    std::string Out;
+    std::string Video;
+    std::int64_t Step = 40;
+    std::int64_t From = 0;
+    std::optional<std::int64_t> To;
+    std::int32_t Width = 0, Height = 0; // 0: the project's resolution
+    std::optional<std::int64_t> Sequence;
+};
+
+std::optional<std::int64_t> ParseNumber(std::string_view text)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The options, or nothing after a reported usage error.
+std::optional<TRenderOptions> ParseOptions(const std::vector<std::string>& args, const TCliContext& context)
+{
+    TRenderOptions options;
+    std::vector<std::string> files;
+    const auto fail = [&](const std::string& message) {
+        UsageError(Name, message, context);
+        return std::nullopt;
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return fail(arg + " needs a value");
+        const std::string& value = args[++i];
+        const auto number = [&](std::int64_t minimum) -> std::optional<std::int64_t> {
+            const auto n = ParseNumber(value);
+            if (!n || *n < minimum || *n > 0x7FFFFFFF)
+                return std::nullopt;
+            return n;
+        };
+        if (arg == "--out") {
+            options.Out = value;
+        } else if (arg == "--video") {
+            options.Video = value;
+        } else if (arg == "--step") {
+            const auto n = number(21);
+            if (!n)
+                return fail("--step takes a whole number of milliseconds, at least 21, not \"" + value + "\"");
+            options.Step = *n;
+        } else if (arg == "--from" || arg == "--to") {
+            const auto n = number(0);
+            if (!n)
+                return fail(arg + " takes a time in milliseconds (0 or more), not \"" + value + "\"");
+            (arg == "--from" ? options.From : options.To.emplace()) = *n;
+        } else if (arg == "--size") {
+            const std::size_t x = value.find('x');
+            const auto w = x == std::string::npos ? std::nullopt : ParseNumber(std::string_view(value).substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : ParseNumber(std::string_view(value).substr(x + 1));
+            if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192)
+                return fail("--size takes WIDTHxHEIGHT, each 1 to 8192, not \"" + value + "\"");
+            options.Width = static_cast<std::int32_t>(*w);
+            options.Height = static_cast<std::int32_t>(*h);
+        } else if (arg == "--sequence") {
+            const auto n = number(0);
+            if (!n)
+                return fail("--sequence takes the index of a sequence (0 or more), not \"" + value + "\"");
+            options.Sequence = *n;
+        } else {
+            return fail("unknown option \"" + arg + "\"");
+        }
+    }
+    if (files.size() != 1)
+        return fail(files.empty() ? "no project given" : "one project at a time");
+    options.Project = files.front();
+    if (options.Out.empty() && options.Video.empty())
+        return fail("--out DIR (or --video FILE) is needed");
+    if (options.To && *options.To < options.From)
+        return fail("--to lies before --from");
+    return options;
+}
+
+// A project file, or the project a screensaver file carries.
+std::unique_ptr<TScreenSaverProject> LoadShow(const std::string& file)
+{
+    std::optional<TDataRegion> appended;
+    {
+        TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
+        appended = FindApplicationData(stream);
+    }
+    auto project = std::make_unique<TScreenSaverProject>();
+    if (appended) {
+        TScreenSaverInfo info;
+        LoadScreenSaverFile(file, info, project.get());
+    } else if (!project->LoadFromFile(file)) {
+        throw Exception("the file is empty");
+    }
+    return project;
+}
+
+// The widgets need an application; a render needs no screen, and the
+// offscreen platform draws the same pixels wherever it runs.
+std::unique_ptr<QApplication> MakeApplication()
+{
+    if (QApplication::instance())
+        return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "nocteva";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+std::string FrameFileName(const QDir& dir, std::int64_t time)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%08lld.png", static_cast<long long>(time));
+    return dir.filePath(QString::fromLatin1(name)).toStdString();
+}
+
+// Frames go to ffmpeg as raw 32-bit pixels on its standard input.
+class TVideoPipe {
+public:
+    bool Open(const std::string& file, std::int32_t width, std::int32_t height, std::int64_t step)
+    {
+        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        if (ffmpeg.isEmpty())
+            return false;
+        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcess.start(ffmpeg, {"-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgr0", "-s",
+                                QString("%1x%2").arg(width).arg(height), "-framerate", QString("1000/%1").arg(step),
+                                "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p",
+                                QString::fromStdString(file)});
+        return FProcess.waitForStarted();
+    }
+    bool Write(const TDIBRaster& raster)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(raster.Bits());
+        const qint64 size = qint64(raster.Width()) * raster.Height() * 4;
+        if (FProcess.write(bytes, size) != size)
+            return false;
+        // Keep the pipe's buffer small: wait until ffmpeg took the frame.
+        while (FProcess.bytesToWrite() > 0)
+            if (!FProcess.waitForBytesWritten(30000))
+                return false;
+        return true;
+    }
+    bool Finish()
+    {
+        FProcess.closeWriteChannel();
+        return FProcess.waitForFinished(-1) && FProcess.exitStatus() == QProcess::NormalExit &&
+               FProcess.exitCode() == 0;
+    }
+
+private:
+    QProcess FProcess;
+};
+
+int Run(const std::vector<std::string>& args, const TCliContext& context)
+{
+    const auto options = ParseOptions(args, context);
+    if (!options)
+        return ExitUsage;
+    if (!CheckInputFile(Name, options->Project, context))
+        return ExitFailure;
+    if (!options->Video.empty() && QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        context.Error(Name, "--video needs ffmpeg, which is not installed (or not on the PATH)");
+        return ExitFailure;
+    }
+
+    const auto application = MakeApplication();
+    RegisterAllClasses();
+    InitializeTranslation();
+
+    std::unique_ptr<TScreenSaverProject> project;
+    try {
+        project = LoadShow(options->Project);
+    } catch (const EStreamDumpError& e) {
+        return FileError(Name, options->Project, e.what(), context);
+    } catch (const Exception& e) {
+        return FileError(Name, options->Project, std::string("cannot be read: ") + e.what(), context);
+    }
+    const int count = project->Sequences().Count();
+    if (count == 0)
+        return FileError(Name, options->Project, "the show has no sequences", context);
+    if (options->Sequence && *options->Sequence >= count)
+        return UsageError(Name,
+                          "--sequence " + std::to_string(*options->Sequence) + " names no sequence; the show has " +
+                              Plural(count, "sequence") + ", counted from 0",
+                          context);
+
+    QDir out;
+    if (!options->Out.empty()) {
+        out.setPath(QString::fromStdString(options->Out));
+        if (!out.mkpath(QStringLiteral(".")))
+            return FileError(Name, options->Out, "the folder cannot be made", context);
+    }
+
+    // The clock is installed before the control exists, so every time the
+    // show reads comes from it.
+    TManualClockScope clock(0);
+    TAnimationControl control;
+    // A render is silent, and a movie would run on the wall clock.
+    control.SetAudioDisabled(true);
+    control.SetMoviesDisabled(true);
+    if (options->Sequence)
+        control.FillFromSequence(*project, static_cast<int>(*options->Sequence));
+    else
+        control.FillFromProject(*project);
+    if (options->Width > 0)
+        control.SetRasterSize(options->Width, options->Height);
+    const std::int64_t to =
+        options->To ? *options->To
+                    : std::max<std::int64_t>(options->Sequence ? project->Sequences().Items(int(*options->Sequence))
+                                                                     ->Duration()
+                                                               : project->OverallDuration(),
+                                             0);
+
+    TVideoPipe video;
+    if (!options->Video.empty() &&
+        !video.Open(options->Video, control.Raster().Width(), control.Raster().Height(), options->Step)) {
+        context.Error(Name, "ffmpeg could not be started");
+        return ExitFailure;
+    }
+
+    int written = 0;
+    try {
+        control.Start();
+        for (std::int64_t time = options->Step; time <= to; time += options->Step) {
+            clock.Clock().Set(static_cast<std::uint32_t>(time));
+            control.Tick();
+            if (time < options->From)
+                continue;
+            const TDIBRaster& raster = control.Raster();
+            if (!options->Out.empty()) {
+                const QImage image(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
+                                   raster.Width() * 4, QImage::Format_RGB32);
+                const std::string file = FrameFileName(out, time);
+                if (!image.save(QString::fromStdString(file), "PNG"))
+                    return FileError(Name, file, "cannot be written", context);
+            }
+            if (!options->Video.empty() && !video.Write(raster)) {
+                context.Error(Name, "ffmpeg stopped taking frames");
+                return ExitFailure;
+            }
+            ++written;
+        }
+        control.StopAll();
+    } catch (const Exception& e) {
+        return FileError(Name, options->Project, std::string("cannot be played: ") + e.what(), context);
+    }
+    if (!options->Video.empty() && !video.Finish())
+        return FileError(Name, options->Video, "ffmpeg could not write the video", context);
+
+    context.Out << Plural(written, "frame") << " rendered";
+    if (!options->Out.empty())
+        context.Out << " into " << options->Out;
+    if (!options->Video.empty())
+        context.Out << (options->Out.empty() ? " into " : " and ") << options->Video;
+    context.Out << '\n';
+    return ExitOk;
+}
+
+} // namespace
+
+const TCliCommand RenderCommand = {Name, "play a show without a screen and write its frames", Help, Run};
+
+} // namespace nocteva::cli
