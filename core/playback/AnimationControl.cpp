@@ -5,6 +5,7 @@
 #include "core/playback/TransitionSequences.h"
 
 #include <QPainter>
+#include <QVideoFrame>
 
 namespace nocteva {
 
@@ -47,11 +48,21 @@ void TMoviePanel::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------- TAnimationControl
 
 TAnimationControl::TAnimationControl(QWidget* Owner)
-    : TCustomGraphics(Owner), FTimeline(std::make_unique<TSequenceControler>()), FMoviePanel(new TMoviePanel(this))
+    : TCustomGraphics(Owner), FTimeline(std::make_unique<TSequenceControler>()), FMoviePanel(new TMoviePanel(this)),
+      FMoviePlayer(new TMediaPlayer(TMediaPlayer::mpkMovie, this)),
+      FSoundPlayer(new TMediaPlayer(TMediaPlayer::mpkAudio, this)),
+      FMusicPlayer(new TMediaPlayer(TMediaPlayer::mpkAudio, this))
 {
     // The particle waves draw through the back raster.
     SetDoubleBuffered(true);
     FTimeline->SetLoop(true);
+    FMoviePlayer->OnFrame = [this](const QVideoFrame& frame) { MovieFrame(frame); };
+    // A looping file plays again each time it ran to its end.
+    for (TMediaPlayer* player : {FSoundPlayer, FMusicPlayer})
+        player->OnCompleted = [player] {
+            player->Notify = true;
+            player->Play();
+        };
 }
 
 TAnimationControl::~TAnimationControl()
@@ -164,6 +175,27 @@ void TAnimationControl::SetMoviesDisabled(bool Value)
         StopMovie();
 }
 
+TMediaPlayer* TAnimationControl::Player(int Index) const
+{
+    return Index == 0 ? FSoundPlayer : FMusicPlayer;
+}
+
+bool TAnimationControl::IsMoviePlaying() const
+{
+    return FMoviePlayer->IsPlaying();
+}
+
+void TAnimationControl::MovieFrame(const QVideoFrame& Frame)
+{
+    FMoviePanel->SetPicture(Frame.toImage());
+    // The natural size is known with the first picture.
+    const QSize size = Frame.size();
+    if (size.width() != FMovieRect.Width || size.height() != FMovieRect.Height) {
+        FMovieRect = {0, 0, size.width(), size.height()};
+        LayoutMovie();
+    }
+}
+
 TAnimationControl::TAudioChannel* TAnimationControl::Channel(int Index)
 {
     return Index == 0 ? &FSound : Index == 1 ? &FMusic : nullptr;
@@ -195,6 +227,7 @@ void TAnimationControl::LoadAudio(const std::string& FileName, int Index)
     channel->FileName = FileName;
     channel->Open = true;
     FMediaActions.push_back({TMediaAction::maOpenAudio, FileName, Index, false});
+    Player(Index)->Open(FileName);
 }
 
 void TAnimationControl::PlayAudio(bool Loop, int Index)
@@ -202,12 +235,13 @@ void TAnimationControl::PlayAudio(bool Loop, int Index)
     TAudioChannel* channel = Channel(Index);
     if (FAudioDisabled || !channel)
         return;
-    // Without a player nothing is playing, so a kept file starts again too.
-    const bool playing = false;
-    if (channel->Kept && playing)
+    // A kept file that still plays goes on without a break.
+    if (channel->Kept && Player(Index)->IsPlaying())
         return;
     channel->Kept = false;
     FMediaActions.push_back({TMediaAction::maPlayAudio, channel->FileName, Index, Loop});
+    Player(Index)->Notify = Loop;
+    Player(Index)->Play();
 }
 
 void TAnimationControl::StopAudio(int Index)
@@ -218,6 +252,7 @@ void TAnimationControl::StopAudio(int Index)
     // A closed channel holds no file: loading the same file again opens it
     // again instead of keeping a file that can no longer play.
     FMediaActions.push_back({TMediaAction::maStopAudio, channel->FileName, Index, false});
+    Player(Index)->Close();
     channel->FileName.clear();
     channel->Open = false;
     channel->Kept = false;
@@ -230,6 +265,10 @@ void TAnimationControl::PlayMovie(TMovieSequence& Sequence)
     FMovieFile = Sequence.MovieFileName();
     FMovieOpen = true;
     FMediaActions.push_back({TMediaAction::maOpenMovie, FMovieFile, -1, false});
+    FMoviePlayer->Open(FMovieFile);
+    // Shown at its natural size, which the first picture tells.
+    FMovieRect = {};
+    FMoviePanel->SetPicture(QImage());
     LayoutMovie();
 }
 
@@ -238,6 +277,7 @@ void TAnimationControl::ShowMovie()
     if (FMoviesDisabled || !FMovieOpen)
         return;
     FMediaActions.push_back({TMediaAction::maShowMovie, FMovieFile, -1, false});
+    FMoviePlayer->Play();
     FMoviePanel->show();
     FMoviePanel->repaint();
 }
@@ -248,7 +288,7 @@ void TAnimationControl::StopMovie()
         return;
     FMediaActions.push_back({TMediaAction::maStopMovie, FMovieFile, -1, false});
     FMovieOpen = false;
-    FMoviePlaying = false;
+    FMoviePlayer->Close();
     FMoviePanel->hide();
     FMovieFile.clear();
 }

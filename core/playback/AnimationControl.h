@@ -13,6 +13,7 @@
 
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/Sequences.h"
+#include "core/playback/MediaPlayers.h"
 #include "core/playback/ScreenSaverSequences.h"
 
 #include <QImage>
@@ -22,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class QVideoFrame;
 
 namespace nocteva {
 
@@ -126,7 +129,7 @@ public:
     void PlayMovie(TMovieSequence& Sequence);
     void ShowMovie();
     void StopMovie();
-    bool IsMoviePlaying() const { return FMoviePlaying; }
+    bool IsMoviePlaying() const;
 
     // What each channel holds and whether the last load kept it.
     const std::string& AudioFileName(int Channel) const;
@@ -147,18 +150,21 @@ private:
         bool Open = false;
     };
     TAudioChannel* Channel(int Index);
+    TMediaPlayer* Player(int Index) const;
+    void MovieFrame(const QVideoFrame& Frame);
 
     std::unique_ptr<TSequenceControler> FTimeline;
-    TMoviePanel* FMoviePanel; // a child: Qt's parent ownership frees it
+    // Children: Qt's parent ownership frees them after the timeline.
+    TMoviePanel* FMoviePanel;
+    TMediaPlayer* FMoviePlayer;
+    TMediaPlayer* FSoundPlayer;
+    TMediaPlayer* FMusicPlayer;
     TMovieRect FMovieRect;
     std::uint32_t FLastFrameTime = 0;
     int FRepaintRequests = 0;
     TAudioChannel FSound, FMusic;
     std::string FMovieFile;
     bool FMovieOpen = false;
-    // No player yet: nothing reports playing, so a movie sequence ends after
-    // its first frame and a kept audio file is restarted.
-    bool FMoviePlaying = false;
     bool FAudioDisabled = false;
     bool FMoviesDisabled = false;
     std::vector<TMediaAction> FMediaActions;

@@ -1,0 +1,113 @@
+#include "core/playback/MediaPlayers.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QTimer>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace nocteva {
+
+TMediaPlayer::TMediaPlayer(TKind Kind, QObject* Parent) : QObject(Parent), FKind(Kind) {}
+
+TMediaPlayer::~TMediaPlayer()
+{
+    // No notification may reach an owner that is going.
+    OnCompleted = nullptr;
+    OnFrame = nullptr;
+    if (FPlayer)
+        FPlayer->disconnect(this);
+    if (FSink)
+        FSink->disconnect(this);
+}
+
+void TMediaPlayer::Create()
+{
+    if (FPlayer)
+        return;
+    FPlayer = new QMediaPlayer(this);
+    if (FKind == mpkAudio) {
+        FAudio = new QAudioOutput(this);
+        FPlayer->setAudioOutput(FAudio);
+    } else {
+        // A movie's sound is not played: the sequences' audio channels carry
+        // the show's sound.
+        FSink = new QVideoSink(this);
+        FPlayer->setVideoSink(FSink);
+        connect(FSink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            if (!FOpen || !frame.isValid())
+                return;
+            FNaturalSize = frame.size();
+            if (OnFrame)
+                OnFrame(frame);
+        });
+    }
+    connect(FPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        // Only a play that ran to its end counts as completed; closing or an
+        // error is no success and repeats nothing.
+        if (status != QMediaPlayer::EndOfMedia || !FOpen || !Notify)
+            return;
+        Notify = false;
+        if (OnCompleted)
+            OnCompleted();
+    });
+    // Errors leave the player stopped; nobody is told.
+    connect(FPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString&) {
+        FFailed = true;
+    });
+}
+
+void TMediaPlayer::Open(const std::string& FileName)
+{
+    Close();
+    Create();
+    FFileName = FileName;
+    FOpen = true;
+    FFailed = false;
+    FPlayer->setSource(QUrl::fromLocalFile(QString::fromStdString(FileName)));
+    // Opening is done when the back end has loaded the file or given up, as
+    // with a device that opens synchronously: a file that cannot be opened
+    // then never reports playing. User input waits meanwhile.
+    if (FPlayer->mediaStatus() == QMediaPlayer::LoadingMedia && FPlayer->error() == QMediaPlayer::NoError) {
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        connect(FPlayer, &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
+        connect(FPlayer, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const auto status = FPlayer->mediaStatus();
+    if (FPlayer->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
+        status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
+        FFailed = true;
+}
+
+void TMediaPlayer::Close()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    Notify = false;
+    FFileName.clear();
+    FNaturalSize = QSize();
+    FPlayer->stop();
+    FPlayer->setSource(QUrl());
+}
+
+void TMediaPlayer::Play()
+{
+    if (!FOpen || FFailed)
+        return;
+    if (FPlayer->playbackState() != QMediaPlayer::StoppedState || FPlayer->position() > 0)
+        FPlayer->stop();
+    FPlayer->setPosition(0);
+    FPlayer->play();
+}
+
+bool TMediaPlayer::IsPlaying() const
+{
+    return FOpen && !FFailed && FPlayer->playbackState() == QMediaPlayer::PlayingState;
+}
+
+} // namespace nocteva

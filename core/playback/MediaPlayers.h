@@ -1,0 +1,60 @@
+#pragma once
+// One player of the animation control over Qt Multimedia: a file opened with
+// the back end chosen from the file, played from the start, closed; it tells
+// whether it plays and, when asked to notify, that it reached the end of the
+// media. Closing aborts a play without a notification. Errors of the back
+// end are swallowed: the file then simply does not play.
+//
+// The back end is created with the first file, so a control that never plays
+// media (a preview with audio and movies disabled) starts no media machinery.
+
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoFrame;
+class QVideoSink;
+
+namespace nocteva {
+
+class TMediaPlayer : public QObject {
+public:
+    enum TKind { mpkAudio, mpkMovie };
+    TMediaPlayer(TKind Kind, QObject* Parent);
+    ~TMediaPlayer() override;
+
+    void Open(const std::string& FileName);
+    void Close();
+    bool IsOpen() const { return FOpen; }
+    const std::string& FileName() const { return FFileName; }
+    // Plays from the start, rewinding a player that stands at its end.
+    void Play();
+    bool IsPlaying() const;
+    // The natural size of a movie's picture; empty until a picture came.
+    QSize NaturalSize() const { return FNaturalSize; }
+
+    // Set: the next successful end of the media calls OnCompleted.
+    bool Notify = false;
+    std::function<void()> OnCompleted;
+    // A movie's pictures as they are decoded.
+    std::function<void(const QVideoFrame&)> OnFrame;
+
+private:
+    void Create();
+
+    TKind FKind;
+    QMediaPlayer* FPlayer = nullptr; // children of this object
+    QAudioOutput* FAudio = nullptr;
+    QVideoSink* FSink = nullptr;
+    std::string FFileName;
+    QSize FNaturalSize;
+    bool FOpen = false;
+    bool FFailed = false; // the open file cannot play
+};
+
+} // namespace nocteva
