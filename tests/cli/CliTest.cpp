@@ -414,7 +414,8 @@ TEST_F(CliTest, DemoProjectRegeneratesAndBuilds)
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Out.find("Screensaver name: Nocteva Demo"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Resolution: 800x600"), std::string::npos) << r.Out;
-    EXPECT_NE(r.Out.find("Media: 3"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Sequences: 7"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Media: 5"), std::string::npos) << r.Out;
 
     const QString scr = FDir.filePath("Demo.scr");
     const QString setup = FDir.filePath("Setup_Demo");
@@ -490,7 +491,7 @@ TEST_F(CliTest, RenderRefusesBadArguments)
         {{"render", demo, "--out", out, "--from", "500", "--to", "100"}, 2, "--to lies before --from"},
         {{"render", demo, "--out", out, "--size", "800"}, 2, "--size takes WIDTHxHEIGHT"},
         {{"render", demo, "--out", out, "--size", "0x600"}, 2, "--size takes WIDTHxHEIGHT"},
-        {{"render", demo, "--out", out, "--sequence", "3"}, 2, "the show has 3 sequences"},
+        {{"render", demo, "--out", out, "--sequence", "99"}, 2, "--sequence 99 names no sequence"},
         {{"render", demo, "--out", out, "--speed", "2"}, 2, "unknown option \"--speed\""},
         {{"render", demo, "--out"}, 2, "--out needs a value"},
         {{"render", FDir.filePath("missing.psc"), "--out", out}, 1, "missing.psc"},
