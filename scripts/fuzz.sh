@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one for a number of seconds.
 #   scripts/fuzz.sh [SECONDS] [TARGET]      (defaults: 60, fuzz_stream_bag)
-# Targets: fuzz_stream_bag (object reader), fuzz_stream_dump (dump walker).
+# Targets: fuzz_stream_bag (object reader), fuzz_stream_dump (dump walker),
+# fuzz_json_bag (JSON reader).
 # The seed corpus is made by fuzz/make_seeds from the real persistence code;
 # what the fuzzer learns goes to fuzz/corpus-work/TARGET, findings to fuzz/out.
 set -euo pipefail
