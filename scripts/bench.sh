@@ -4,7 +4,10 @@
 #     memcpy of the same frame and, where a library does the same work, to
 #     that library (extra arguments go to Google Benchmark, e.g.
 #     --benchmark_filter=Blend);
-#  2. saving, loading and building a project with about 300 MB of media
+#  2. one frame of each transition and of a picture page at 1600 x 1200,
+#     played by the sequence classes, as ratios to memcpy of one frame and
+#     to the Blend kernel;
+#  3. saving, loading and building a project with about 300 MB of media
 #     beside cp of the same file, with the peak memory of each step
 #     (PROJECT_BENCH_MB=N changes the media size; 0 skips it).
 # Run it on a quiet machine: other work on the cores shows in the figures.
@@ -15,8 +18,10 @@ JOBS="${JOBS:-2}"
 bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$JOBS" --target graphics_bench project_io_bench
+cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench project_io_bench
 build-bench/bench/graphics_bench --benchmark_min_time=0.3 "$@"
+echo
+build-bench/bench/playback_bench --benchmark_min_time=0.3
 if [ "${PROJECT_BENCH_MB:-300}" != "0" ]; then
   echo
   build-bench/bin/project_io_bench --media-mb "${PROJECT_BENCH_MB:-300}" --dir "build-bench/project-io"
