@@ -2,6 +2,11 @@
 // the small committed media: the show's clock is manual, but the players run
 // in real time, so the tests wait for their events (generous timeouts) while
 // ticking the control on the manual clock.
+//
+// They run on Qt 6.4's default back end here, GStreamer. Its FFmpeg back end
+// (QT_MEDIA_BACKEND=ffmpeg) crashes inside Qt when an audio player starts
+// without a sound device, and opens the damaged AVI as a movie, so the tests
+// are skipped under it.
 
 #include "core/model/MediaManager.h"
 #include "core/model/MultimediaTools.h"
@@ -37,6 +42,9 @@ class RealMedia : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (qgetenv("QT_MEDIA_BACKEND") == "ffmpeg")
+            GTEST_SKIP() << "Qt 6.4's FFmpeg media back end crashes without a sound device; "
+                            "run these tests on the default (GStreamer) back end";
         for (const char* name : {"clip.avi", "chime.wav", "tune.mp3", "broken.avi"})
             ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(Fixture(name))))
                 << Fixture(name) << " is missing: run tests/fixtures/make-fixtures.sh";
