@@ -1,5 +1,6 @@
 // The nocteva executable: command dispatch, help, and `dump` on files.
 
+#include "tests/cli/CliRun.h"
 #include "tests/support/ByteFormatBuilder.h"
 
 #include "core/model/MediaManager.h"
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 
+using nocteva::test::RunCli;
 using nocteva::test::TByteBuilder;
+using nocteva::test::TRun;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -28,22 +31,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
-
-struct TRun {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(NOCTEVA_CLI_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
 
 class CliTest : public ::testing::Test {
 protected:

@@ -1,0 +1,288 @@
+// End to end: a show of two one-colour pictures with a transition between
+// them, written as JSON, imported and rendered by the nocteva executable.
+// Each frame is compared pixel by pixel with a frame the test works out on
+// its own from the transition's arithmetic.
+
+#include "tests/cli/CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using nocteva::test::RunCli;
+using nocteva::test::TRun;
+
+namespace {
+
+constexpr int W = 640, H = 480;
+constexpr int SlideDuration = 1000;     // the first slide
+constexpr int TransitionDuration = 2000;
+constexpr int Step = 25;
+const QRgb OldColour = qRgb(200, 40, 90);
+const QRgb NewColour = qRgb(20, 160, 250);
+
+// Times of the rendered frames. The first slide ends in the tick at 1000 ms,
+// which also starts the transition, so the transition's elapsed time in the
+// frame at T is T − 1000; its last frame (at 3000) shows its end state, and
+// the tick after it draws the page.
+const std::vector<int> Times = {1000, 1025, 2000, 2475, 3000, 3025};
+
+// Elapsed × range div duration, the last step from the end on.
+int Progress(int elapsed, int range)
+{
+    if (elapsed >= TransitionDuration)
+        return range - 1;
+    return static_cast<int>(std::int64_t(elapsed) * range / TransitionDuration);
+}
+
+// One colour channel: b + ((a − b) × w) >> 8, the shift rounding down.
+int Mix(int a, int b, int w)
+{
+    const int d = (a - b) * w;
+    return b + (d >= 0 ? d / 256 : -((-d + 255) / 256));
+}
+
+QRgb MixColour(QRgb a, QRgb b, int w)
+{
+    return qRgb(Mix(qRed(a), qRed(b), w), Mix(qGreen(a), qGreen(b), w), Mix(qBlue(a), qBlue(b), w));
+}
+
+// A weight per pixel (255: old picture, 0: new) turned into the frame.
+using TWeights = std::vector<std::uint8_t>;
+
+QImage BlendFrame(const TWeights& weights)
+{
+    QImage frame(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            frame.setPixel(x, y, MixColour(OldColour, NewColour, weights[std::size_t(y) * W + x]));
+    return frame;
+}
+
+using TTile = std::pair<int, int>; // column, row
+
+// The tiles of a cols × rows grid visited in the given order, at an elapsed
+// time: those before the current one are new, the current one carries the
+// fading weight, the rest stay old.
+QImage TiledFrame(int cols, int rows, const std::vector<TTile>& order, int elapsed)
+{
+    const int count = cols * rows;
+    EXPECT_EQ(int(order.size()), count);
+    const int done = Progress(elapsed, count);
+    const int weight = 255 - Progress(elapsed, count * 255) % 255;
+    TWeights weights(std::size_t(W) * H, 255);
+    for (int k = 0; k <= done; ++k) {
+        const auto [col, row] = order[std::size_t(k)];
+        const int left = col * W / cols, right = (col + 1) * W / cols - 1;
+        const int top = row * H / rows, bottom = (row + 1) * H / rows - 1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                weights[std::size_t(y) * W + x] = std::uint8_t(k < done ? 0 : weight);
+    }
+    return BlendFrame(weights);
+}
+
+QImage Solid(QRgb colour)
+{
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+struct TTransitionCase {
+    const char* Name;
+    std::string Json; // the transition's properties after "$class" and "Duration"
+    // The transition's frame after `elapsed` milliseconds (25 … 2000).
+    std::function<QImage(int elapsed)> Frame;
+};
+
+void PrintTo(const TTransitionCase& c, std::ostream* os)
+{
+    *os << c.Name << c.Json;
+}
+
+class RenderTransitionsTest : public ::testing::TestWithParam<TTransitionCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+    QString WritePicture(const QString& name, QRgb colour)
+    {
+        const QString path = FDir.filePath("Show.files/" + name);
+        EXPECT_TRUE(Solid(colour).save(path, "PNG"));
+        return path;
+    }
+
+    // The JSON project, imported into a project file.
+    QString MakeProject(const std::string& transition)
+    {
+        EXPECT_TRUE(QDir(FDir.path()).mkpath("Show.files"));
+        const auto media = [&](int id, QRgb colour) {
+            const QString name = QString("%1-MediaContent.png").arg(id, 4, 10, QChar('0'));
+            const qint64 size = QFile(WritePicture(name, colour)).size();
+            return R"({"$class": "TMedia", "MediaID": )" + std::to_string(id) +
+                   R"(, "MediaType": "mtImage", "$inner": {"Extension": "png", "OriginalFileName": "p)" +
+                   std::to_string(id) + R"(.png", "FileSize": )" + std::to_string(size) +
+                   R"(, "FileDate": 46368.5, "MediaContent": {"$stream": ")" + name.toStdString() + R"("}}})";
+        };
+        const auto slide = [](int id, const std::string& transitionJson) {
+            return R"({"$class": "TSlideSequence", "Color": 0, "Duration": )" + std::to_string(SlideDuration) +
+                   R"(, "Left": 0, "MediaID": )" + std::to_string(id) +
+                   R"(, "MusicMediaID": 0, "MusicPlayMode": "spmOnce", "Name": "Slide", "SoundMediaID": 0,)"
+                   R"( "SoundPlayMode": "spmOnce", "Top": 0, "Transition": )" +
+                   transitionJson + R"(, "WebLinkAddress": "", "WebLinkTitle": ""})";
+        };
+        const std::string json =
+            R"({"$class": "TScreenSaverProject",
+  "MediaManager": {"$class": "TMediaManager", "$inner": {
+    "MediaList": {"$class": "TReflectiveObjectList", "$inner": {"_Items": {"Count": 2,
+      "Item00000000": )" +
+            media(1, OldColour) + R"(,
+      "Item00000001": )" +
+            media(2, NewColour) + R"(}}},
+    "LastMediaId": 2}},
+  "Name": "Transitions",
+  "ScreenSaverInfo": {"$class": "TScreenSaverInfo", "Resolution": "sr640x480", "ScreenSaverName": "Transitions"},
+  "Sequences": {"$class": "TSequenceList", "$inner": {"_Items": {"Count": 2,
+    "Item00000000": )" +
+            slide(1, "null") + R"(,
+    "Item00000001": )" +
+            slide(2, transition) + R"(}}},
+  "$inner": {"fFontManager": {"$class": "TEmbeddedFontManager", "$inner": {
+    "FontList": {"$class": "TReflectiveObjectList", "$inner": {"_Items": {"Count": 0}}}}}}
+})";
+        const QString jsonPath = FDir.filePath("Show.json");
+        QFile file(jsonPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.data(), qint64(json.size()));
+        file.close();
+        const QString psc = FDir.filePath("Show.psc");
+        const TRun r = RunCli({"import-json", jsonPath, psc});
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        return psc;
+    }
+
+    QImage RenderAt(const QString& psc, int time)
+    {
+        const QString out = FDir.filePath(QString("frames-%1").arg(time));
+        const TRun r = RunCli({"render", psc, "--out", out, "--step", QString::number(Step), "--from",
+                               QString::number(time), "--to", QString::number(time)});
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        const QStringList frames = QDir(out).entryList(QDir::Files);
+        EXPECT_EQ(frames, QStringList{QString("frame-%1.png").arg(time, 8, 10, QChar('0'))});
+        return QImage(QDir(out).filePath(frames.value(0))).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir FDir;
+};
+
+// Compares two frames and names the first pixels that differ.
+::testing::AssertionResult SameFrame(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << "frame is " << actual.width() << "x" << actual.height();
+    int differences = 0;
+    std::string report;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const QRgb a = actual.pixel(x, y) & 0xFFFFFF, e = expected.pixel(x, y) & 0xFFFFFF;
+            if (a == e)
+                continue;
+            if (++differences <= 5)
+                report += " (" + std::to_string(x) + "," + std::to_string(y) + "): " +
+                          QColor(a).name().toStdString() + " instead of " + QColor(e).name().toStdString() + ";";
+        }
+    if (differences == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences << " pixels differ:" << report;
+}
+
+TEST_P(RenderTransitionsTest, FramesFollowTheTransitionsArithmetic)
+{
+    const TTransitionCase& c = GetParam();
+    const QString psc = MakeProject(R"({"$class": ")" + std::string(c.Name) +
+                                    R"(", "Duration": )" + std::to_string(TransitionDuration) + c.Json + "}");
+    for (const int time : Times) {
+        SCOPED_TRACE("frame at " + std::to_string(time) + " ms");
+        const int elapsed = time - SlideDuration;
+        const QImage expected = elapsed <= 0                    ? Solid(OldColour)
+                                : elapsed <= TransitionDuration ? c.Frame(elapsed)
+                                                                : Solid(NewColour);
+        EXPECT_TRUE(SameFrame(RenderAt(psc, time), expected));
+    }
+}
+
+QImage SmoothFrame(int elapsed)
+{
+    // 25 ms: 252; 1000 ms: 128; 1475 ms: 67; 2000 ms: 0, the new picture.
+    return BlendFrame(TWeights(std::size_t(W) * H, std::uint8_t(255 - elapsed * 255 / TransitionDuration)));
+}
+
+// 12 strips from the right: 640 div 12 makes them 53 or 54 columns wide.
+QImage ShutterFrame(int elapsed)
+{
+    std::vector<TTile> order;
+    for (int i = 11; i >= 0; --i)
+        order.emplace_back(i, 0);
+    return TiledFrame(12, 1, order, elapsed);
+}
+
+// Rows of a 3 × 2 grid (columns 213 or 214 wide) running back and forth.
+QImage LineByLineFrame(int elapsed)
+{
+    return TiledFrame(3, 2, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}}, elapsed);
+}
+
+// The inward clockwise spiral of a 4 × 3 grid, mirrored to start bottom right.
+QImage SpiralFrame(int elapsed)
+{
+    return TiledFrame(
+        4, 3, {{3, 2}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {2, 1}, {1, 1}},
+        elapsed);
+}
+
+// The new picture slides up from the bottom over the old one, which stays.
+QImage ScrollFrame(int elapsed)
+{
+    QImage frame = Solid(OldColour);
+    const int top = H - Progress(elapsed, H); // 25 ms: 474; 1000 ms: 240; 2000 ms: 1
+    for (int y = top; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            frame.setPixel(x, y, NewColour);
+    return frame;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TTransitionCase>& info)
+{
+    static const char* const names[] = {"Smooth", "Shutter", "TilingLineByLine", "TilingSpiral", "Scrolling"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RenderTransitionsTest,
+    ::testing::Values(
+        TTransitionCase{"TAlphaBlendSequence", "", SmoothFrame},
+        TTransitionCase{"TShutterBlendSequence", R"(, "ShutterCount": 12, "ShutterDirection": "edRightToLeft")",
+                        ShutterFrame},
+        TTransitionCase{"TTileBlendSequence",
+                        R"(, "TileCountX": 3, "TileCountY": 2, "TilingMode": "tmLineByLine",)"
+                        R"( "MainDirection": "edTopToBottom", "TilingDirection": "tdPingPong")",
+                        LineByLineFrame},
+        TTransitionCase{"TTileBlendSequence",
+                        R"(, "TileCountX": 4, "TileCountY": 3, "TilingMode": "tmSpiralToInner",)"
+                        R"( "SpiralStart": "ssRightBottom")",
+                        SpiralFrame},
+        TTransitionCase{"TScrollTransitionSequence", R"(, "Direction": "edBottomToTop")", ScrollFrame}),
+    CaseName);
+
+} // namespace
