@@ -62,10 +62,18 @@ void TStreamPropertyBag::CheckReadable(std::int64_t count, const char* routine)
     if (count < 0 || pos < 0)
         Damaged("negative length", routine);
     if (count > Limit() - pos) {
-        if (FStreamSize < 0 || count > FStreamSize - pos)
+        if (FContexts.empty())
             throw EReadError();
-        Damaged("item reaches past the end of its block", routine);
+        PastBlockEnd(pos, "an item", routine);
     }
+}
+
+void TStreamPropertyBag::PastBlockEnd(std::int64_t pos, const std::string& what, const char* routine)
+{
+    const TSPBContext& c = FContexts.back();
+    if (pos >= c.SizePosition + c.Size)
+        Damaged("block \"" + c.Name + "\" ends where " + what + " was expected", routine);
+    Damaged(what + " reaches past the end of block \"" + c.Name + "\"", routine);
 }
 
 void TStreamPropertyBag::ReadRaw(void* buffer, std::int64_t count, const char* routine)
@@ -93,9 +101,9 @@ std::string TStreamPropertyBag::ReadText(const char* routine)
     // Checked against the block and the stream before anything is allocated.
     const std::int64_t pos = Pos();
     if (length > Limit() - pos) {
-        if (length > FStreamSize - pos)
+        if (FContexts.empty())
             throw EReadError();
-        Damaged("text of " + std::to_string(length) + " bytes reaches past the end of its block", routine);
+        PastBlockEnd(pos, "a text of " + std::to_string(length) + " bytes", routine);
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
     ReadRaw(bytes.data(), length, routine);
@@ -122,7 +130,7 @@ bool TStreamPropertyBag::ReadBlockHeader(std::string& name, const char* routine)
     }
     if (FContexts.size() >= static_cast<std::size_t>(MaxBlockDepth))
         Damaged("blocks nested more than " + std::to_string(MaxBlockDepth) + " deep", routine);
-    FContexts.push_back({sizePosition, size});
+    FContexts.push_back({sizePosition, size, name});
     return true;
 }
 
@@ -263,7 +271,7 @@ void TStreamPropertyBag::BeginBlockWrite(const std::string& name)
     // The size is patched in when the block closes; until then it is 0.
     const std::uint8_t reserved[8] = {};
     WriteHeader(isBlock, name, reserved, 8);
-    FContexts.push_back({FPos - 8, 0});
+    FContexts.push_back({FPos - 8, 0, name});
 }
 
 void TStreamPropertyBag::EndBlockWrite()

@@ -53,6 +53,7 @@ private:
     struct TSPBContext {
         std::int64_t SizePosition; // where the block's size field is
         std::int64_t Size;         // the stored size (reading)
+        std::string Name;
     };
 
     enum TItemSort : std::uint8_t { isBlock = 0, isString = 1, isBinary = 2 };
@@ -60,6 +61,10 @@ private:
     // Reading, confined to the innermost block and the stream.
     std::int64_t Limit();
     void CheckReadable(std::int64_t count, const char* routine);
+    // Past the innermost block's end: inside a block that lies whole in the
+    // stream this is damage of the structure (or data an older version did
+    // not write), not a stream that ends early.
+    [[noreturn]] void PastBlockEnd(std::int64_t pos, const std::string& what, const char* routine);
     void ReadRaw(void* buffer, std::int64_t count, const char* routine);
     std::uint8_t ReadTag(const char* routine);
     bool ReadValueHeader(const std::string& name, std::uint8_t sort, const char* routine, const char* mismatch);
