@@ -17,7 +17,7 @@ JOBS="${JOBS:-2}"
 
 bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
-  -DNOCTEVA_BUILD_TESTS=OFF >/dev/null
+  -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
 cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench project_io_bench
 build-bench/bench/graphics_bench --benchmark_min_time=0.3 "$@"
 echo
