@@ -38,6 +38,13 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
     const double now = NowAsDateTime();
     std::uint64_t counter = 0;
     std::memcpy(&counter, &now, sizeof counter);
+    // Names made within the same millisecond would start at the same digits
+    // and try every name taken before them; starting behind the last one
+    // given keeps loading a project with many media linear.
+    static std::atomic<std::uint64_t> lastGiven{0};
+    std::uint64_t last = lastGiven.load();
+    if (counter <= last)
+        counter = last + 1;
     static const char digits[] = "0123456789ABCDEF";
     for (int attempt = 0; attempt < 100000; ++attempt, ++counter) {
         std::string hex(16, '0');
@@ -47,6 +54,9 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
+            std::uint64_t seen = lastGiven.load();
+            while (seen < counter && !lastGiven.compare_exchange_weak(seen, counter)) {
+            }
             return path;
         }
         if (errno != EEXIST)
