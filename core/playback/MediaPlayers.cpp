@@ -1,5 +1,7 @@
 #include "core/playback/MediaPlayers.h"
 
+#include "core/model/MultimediaTools.h"
+
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QTimer>
@@ -81,6 +83,26 @@ void TMediaPlayer::Open(const std::string& FileName)
     if (FPlayer->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
         status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia)
         FFailed = true;
+}
+
+std::int64_t TMediaPlayer::LengthMilliseconds() const
+{
+    if (!FOpen || FFailed || !FPlayer)
+        return -1;
+    const qint64 duration = FPlayer->duration();
+    return duration > 0 ? static_cast<std::int64_t>(duration) : -1;
+}
+
+std::int32_t MovieLengthMilliseconds(const std::string& fileName)
+{
+    TMediaPlayer player(TMediaPlayer::mpkMovie, nullptr);
+    player.Open(fileName);
+    const std::int64_t length = player.LengthMilliseconds();
+    player.Close();
+    if (length < 0)
+        return -1;
+    return static_cast<std::int32_t>(
+        MCITimeToMilliseconds(static_cast<std::uint32_t>(length), tfMilliseconds, 30, 0, 0));
 }
 
 void TMediaPlayer::Close()

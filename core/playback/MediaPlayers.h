@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     bool IsPlaying() const;
     // The natural size of a movie's picture; empty until a picture came.
     QSize NaturalSize() const { return FNaturalSize; }
+    // The length of the open file in milliseconds; -1 when none can play.
+    std::int64_t LengthMilliseconds() const;
 
     // Set: the next successful end of the media calls OnCompleted.
     bool Notify = false;
@@ -56,5 +59,9 @@ private:
     bool FOpen = false;
     bool FFailed = false; // the open file cannot play
 };
+
+// The length of a movie file as a sequence's duration in milliseconds, or -1
+// when it cannot be opened. The players report lengths in milliseconds.
+std::int32_t MovieLengthMilliseconds(const std::string& fileName);
 
 } // namespace nocteva

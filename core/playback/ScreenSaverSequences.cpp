@@ -1,5 +1,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 
+#include "core/playback/MediaPlayers.h"
+
 #include "core/graphics/DIBRaster.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
@@ -628,6 +630,18 @@ TMovieSequence::TMovieSequence()
 {
     // A movie lasts as long as it plays.
     SetDuration(-1);
+}
+
+bool TMovieSequence::ResolveDuration()
+{
+    if (Duration() >= 0)
+        return true;
+    const std::string file = MovieFileName();
+    const std::int32_t length = file.empty() ? -1 : MovieLengthMilliseconds(file);
+    if (length < 0)
+        return false;
+    SetDuration(length);
+    return true;
 }
 
 TMovieSequence::~TMovieSequence()

@@ -276,6 +276,10 @@ public:
 
     bool NeedsRepaint() const override { return false; }
     bool IsRunning() const override;
+    // A new movie sequence's Duration is -1 until the movie's length is
+    // known; this sets it from the movie file (for display and the show's
+    // total time). False when the movie cannot be opened.
+    bool ResolveDuration();
 
 protected:
     void DoStart() override;

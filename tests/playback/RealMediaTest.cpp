@@ -285,3 +285,22 @@ TEST_F(RealMedia, DisabledAudioOpensNoPlayer)
     EXPECT_EQ(Control.AudioFileName(0), "");
     EXPECT_EQ(Control.AudioFileName(1), "");
 }
+
+// A new movie sequence learns its duration from the movie (the one-second clip).
+TEST_F(RealMedia, AMovieSequenceTakesItsDurationFromTheMovie)
+{
+    auto movie = std::make_unique<TMovieSequence>();
+    EXPECT_EQ(movie->Duration(), -1);
+    movie->MediaID = Media("clip.avi", TMediaType::mtMovie);
+    TMovieSequence& m = Add(std::move(movie));
+    if (!m.ResolveDuration())
+        GTEST_SKIP() << "the media back end cannot open the MPEG-4 AVI fixture here";
+    EXPECT_GE(m.Duration(), 900);
+    EXPECT_LE(m.Duration(), 1100);
+
+    auto broken = std::make_unique<TMovieSequence>();
+    broken->MediaID = Media("broken.avi", TMediaType::mtMovie);
+    TMovieSequence& b = Add(std::move(broken));
+    EXPECT_FALSE(b.ResolveDuration());
+    EXPECT_EQ(b.Duration(), -1);
+}
