@@ -14,7 +14,9 @@
 #include "core/playback/AnimationControl.h"
 #include "core/playback/ScreenSaverSequences.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -303,4 +305,29 @@ TEST_F(RealMedia, AMovieSequenceTakesItsDurationFromTheMovie)
     TMovieSequence& b = Add(std::move(broken));
     EXPECT_FALSE(b.ResolveDuration());
     EXPECT_EQ(b.Duration(), -1);
+}
+
+// A sound that cannot play is skipped; the slide's picture still shows.
+TEST_F(RealMedia, ASlideWithAnUnplayableSoundStillShowsItsPicture)
+{
+    Project.ScreenSaverInfo().Resolution = TScreenResolution::sr640x480;
+    const QString picturePath = QDir::temp().filePath("nocteva-real-media-red.png");
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(picturePath));
+    auto slide = std::make_unique<TSlideSequence>();
+    slide->MediaID = Project.MediaManager().AddMedia(picturePath.toStdString(), TMediaType::mtImage);
+    slide->SoundMediaID = Media("broken.avi", TMediaType::mtMusicSound);
+    slide->SetDuration(1000);
+    Add(std::move(slide));
+    QFile::remove(picturePath);
+    Start();
+    Tick();
+    ASSERT_STREQ(CurrentClass(), "TSlideSequence");
+    EXPECT_EQ(Control.Raster().Pixel(10, 10) & 0x00FFFFFF, 0x00FF0000u);
+    // The show goes on: frames keep coming while the slide lasts.
+    for (int i = 0; i < 30; ++i)
+        Tick();
+    EXPECT_STREQ(CurrentClass(), "TSlideSequence");
+    EXPECT_EQ(Control.Raster().Pixel(10, 10) & 0x00FFFFFF, 0x00FF0000u);
 }
