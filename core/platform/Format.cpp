@@ -55,13 +55,13 @@ std::string Format(std::string_view fmt, const std::vector<TFormatArg>& args)
             }
             return any;
         };
-        const std::size_t specStart = i;
+        const std::size_t fieldStart = i;
         int number = 0;
         if (readNumber(number) && i < fmt.size() && fmt[i] == ':') {
             next = static_cast<std::size_t>(number);
             ++i;
         } else {
-            i = specStart;
+            i = fieldStart;
         }
         bool left = false;
         if (i < fmt.size() && fmt[i] == '-') {
@@ -127,8 +127,8 @@ std::string Format(std::string_view fmt, const std::vector<TFormatArg>& args)
             char buf[400];
             const int prec = precision < 0 ? (type == 'g' ? 15 : 2) : std::min(precision, 60);
             const char conv = type == 'n' ? 'f' : type;
-            const char spec[] = {'%', '.', '*', conv, '\0'};
-            std::snprintf(buf, sizeof buf, spec, prec, d);
+            const char pattern[] = {'%', '.', '*', conv, '\0'};
+            std::snprintf(buf, sizeof buf, pattern, prec, d);
             piece = buf;
             break;
         }
