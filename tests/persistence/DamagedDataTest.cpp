@@ -4,7 +4,7 @@
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "tests/persistence/TestClasses.h"
-#include "tests/support/RawBag.h"
+#include "tests/support/ByteFormatBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 using namespace nocteva;
 using namespace nocteva::testing_classes;
-using nocteva::testing::RawBag;
+using nocteva::test::TByteBuilder;
 
 namespace {
 
@@ -94,7 +94,7 @@ std::string RichObject()
 
 std::string Header(const std::string& className, std::int32_t count)
 {
-    return RawBag().ClassInfo(className, count).Bytes;
+    return TByteBuilder().ClassInfo(className, count).Bytes();
 }
 
 } // namespace
@@ -110,23 +110,23 @@ TEST_F(Damaged, StructuralDamageGivesAClearErrorWithItsOffset)
     };
     const std::int64_t after = static_cast<std::int64_t>(person.size());
     const Case cases[] = {
-        {"negative text length", person + RawBag().Tag(0).Le(0xFFFFFFF0u, 4).Bytes, Outcome::BagError, after},
-        {"huge text length in a small file", person + RawBag().Tag(0).Le(0x7FFFFFF0u, 4).Bytes,
+        {"negative text length", person + TByteBuilder().Int32(0).Int32(0xFFFFFFF0u).Bytes(), Outcome::BagError, after},
+        {"huge text length in a small file", person + TByteBuilder().Int32(0).Int32(0x7FFFFFF0u).Bytes(),
          Outcome::ReadError, -1},
-        {"block smaller than its size field", person + RawBag().Tag(0).Text("Properties").Le(4, 8).Bytes,
+        {"block smaller than its size field", person + TByteBuilder().Int32(0).Text("Properties").Int64(4).Bytes(),
          Outcome::BagError, after},
-        {"negative block size", person + RawBag().Tag(0).Text("Properties").Le(~std::uint64_t{0} - 100, 8).Bytes,
+        {"negative block size", person + TByteBuilder().Int32(0).Text("Properties").Int64(~std::uint64_t{0} - 100).Bytes(),
          Outcome::BagError, after},
-        {"block beyond the stream", person + RawBag().Tag(0).Text("Properties").Le(1000, 8).Bytes,
+        {"block beyond the stream", person + TByteBuilder().Int32(0).Text("Properties").Int64(1000).Bytes(),
          Outcome::ReadError, -1},
         {"inner block beyond its enclosing block",
-         person + RawBag().Tag(0).Text("Properties").Le(28, 8).Tag(0).Text("City").Le(500, 8).Bytes +
+         person + TByteBuilder().Int32(0).Text("Properties").Int64(28).Int32(0).Text("City").Int64(500).Bytes() +
              std::string(600, '\0'),
          Outcome::BagError, after + 26},
         {"value longer than its block",
-         RawBag().Tag(0).Text("ClassInfo").Le(8 + 4 + 4 + 5 + 2, 8).Tag(2).Text("IsNIL").Le(0, 4).Bytes,
+         TByteBuilder().Int32(0).Text("ClassInfo").Int64(8 + 4 + 4 + 5 + 2).Int32(2).Text("IsNIL").Int32(0).Bytes(),
          Outcome::BagError, 25},
-        {"unknown tag where a block is expected", RawBag().Tag(7).Bytes + std::string(40, '\0'), Outcome::BagError,
+        {"unknown tag where a block is expected", TByteBuilder().Int32(7).Bytes() + std::string(40, '\0'), Outcome::BagError,
          0},
     };
     for (const auto& c : cases) {
@@ -146,29 +146,29 @@ TEST_F(Damaged, StructuralDamageGivesAClearErrorWithItsOffset)
 TEST_F(Damaged, AbsurdCountsAndDeepNestingStopQuickly)
 {
     // A list claiming two billion items but holding none.
-    const std::string count = RawBag()
+    const std::string count = TByteBuilder()
                                   .ClassInfo("TReflectiveObjectList", 0)
                                   .Begin("Properties").End()
-                                  .Begin("InnerProperties").Begin("_Items").Int("Count", 0x7FFFFFFF).End().End()
-                                  .Bytes;
+                                  .Begin("InnerProperties").Begin("_Items").Integer("Count", 0x7FFFFFFF).End().End()
+                                  .Bytes();
     EXPECT_NE(static_cast<int>(Load(count, kIgnore).outcome), static_cast<int>(Outcome::Loaded));
 
     // A property count of two billion with one property stored.
-    const std::string props = RawBag()
+    const std::string props = TByteBuilder()
                                   .ClassInfo("TTestPerson", 0x7FFFFFFF)
-                                  .Begin("Properties").Begin("City").Int("Type", 10).Str("Value", "x").End().End()
+                                  .Begin("Properties").Begin("City").Integer("Type", 10).String("Value", "x").End().End()
                                   .Begin("InnerProperties").End()
-                                  .Bytes;
+                                  .Bytes();
     EXPECT_NE(static_cast<int>(Load(props, kIgnore).outcome), static_cast<int>(Outcome::Loaded));
 
     // Ten thousand nested object values.
-    RawBag deep;
+    TByteBuilder deep;
     const int depth = 10000;
     for (int i = 0; i < depth; ++i)
-        deep.ClassInfo("TTestShape", 1).Begin("Properties").Begin("Optional").Int("Type", 7).Begin("Value");
+        deep.ClassInfo("TTestShape", 1).Begin("Properties").Begin("Optional").Integer("Type", 7).Begin("Value");
     for (int i = 0; i < depth; ++i)
         deep.End().End().End();
-    const Result r = Load(deep.Bytes, kIgnore);
+    const Result r = Load(deep.Bytes(), kIgnore);
     EXPECT_EQ(static_cast<int>(r.outcome), static_cast<int>(Outcome::BagError));
     EXPECT_NE(r.message.find("nested more than"), std::string::npos) << r.message;
 }

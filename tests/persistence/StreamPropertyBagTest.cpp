@@ -1,13 +1,13 @@
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "tests/persistence/TestClasses.h"
-#include "tests/support/RawBag.h"
+#include "tests/support/ByteFormatBuilder.h"
 
 #include <gtest/gtest.h>
 
 using namespace nocteva;
 using namespace nocteva::testing_classes;
-using nocteva::testing::RawBag;
+using nocteva::test::TByteBuilder;
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(Bag, AbsentObjectsAndEmptyBlocks)
     TStreamPropertyBag bag(stream);
     bag.WriteObject(nullptr, {});
     const std::string expected =
-        RawBag().Begin("ClassInfo").Int("IsNIL", 1).End().Bytes;
+        TByteBuilder().Begin("ClassInfo").Integer("IsNIL", 1).End().Bytes();
     EXPECT_EQ(Bytes(stream), expected);
 
     stream.SetPosition(0);
@@ -157,15 +157,15 @@ TEST_F(Bag, UnknownAndChangedPropertiesAreSkippedUnderAForgivingHandler)
 {
     // A TTestShape written by "another version": an unknown property first,
     // Width with another kind, then a known one.
-    const std::string data = RawBag()
+    const std::string data = TByteBuilder()
                                  .ClassInfo("TTestShape", 3)
                                  .Begin("Properties")
-                                 .Begin("Frobnicate").Int("Type", 1).Int("Value", 5).End()
-                                 .Begin("Width").Int("Type", 10).Str("Value", "wide").End()
-                                 .Begin("Caption").Int("Type", 10).Str("Value", "kept").End()
+                                 .Begin("Frobnicate").Integer("Type", 1).Integer("Value", 5).End()
+                                 .Begin("Width").Integer("Type", 10).String("Value", "wide").End()
+                                 .Begin("Caption").Integer("Type", 10).String("Value", "kept").End()
                                  .End()
-                                 .Begin("InnerProperties").Str("Notes", "n").Str("FutureData", "x").End()
-                                 .Bytes;
+                                 .Begin("InnerProperties").String("Notes", "n").String("FutureData", "x").End()
+                                 .Bytes();
     auto obj = ReadFrom(data, Collect());
     auto* s = dynamic_cast<TTestShape*>(obj.get());
     ASSERT_NE(s, nullptr);
@@ -206,11 +206,11 @@ TEST_F(Bag, ClassErrorsReportedAndReadingGoesOn)
 
     // Error 3: an unknown class gives no object, and the reader moves past it.
     Errors.clear();
-    const std::string unknown = RawBag()
+    const std::string unknown = TByteBuilder()
                                     .ClassInfo("TFromTheFuture", 1)
-                                    .Begin("Properties").Begin("A").Int("Type", 1).Int("Value", 1).End().End()
+                                    .Begin("Properties").Begin("A").Integer("Type", 1).Integer("Value", 1).End().End()
                                     .Begin("InnerProperties").End()
-                                    .Bytes;
+                                    .Bytes();
     TTestPerson after;
     after.City = "after";
     TMemoryStream two;
@@ -231,7 +231,7 @@ TEST_F(Bag, ClassErrorsReportedAndReadingGoesOn)
 TEST_F(Bag, ValueErrorsOfTheStreamBag)
 {
     // A string where a binary is expected: error 12 with an empty message.
-    const std::string wrongSort = RawBag().Begin("ClassInfo").Str("IsNIL", "0").End().Bytes;
+    const std::string wrongSort = TByteBuilder().Begin("ClassInfo").String("IsNIL", "0").End().Bytes();
     try {
         ReadFrom(wrongSort, {});
         ADD_FAILURE();
@@ -242,11 +242,11 @@ TEST_F(Bag, ValueErrorsOfTheStreamBag)
     }
 
     // A misnamed value: error 10, the destination keeps its content.
-    const std::string misnamed = RawBag()
+    const std::string misnamed = TByteBuilder()
                                      .ClassInfo("TTestShape", 1)
-                                     .Begin("Properties").Begin("Width").Int("Type", 1).Int("Valeu", 77).End().End()
-                                     .Begin("InnerProperties").Str("Notes", "").End()
-                                     .Bytes;
+                                     .Begin("Properties").Begin("Width").Integer("Type", 1).Integer("Valeu", 77).End().End()
+                                     .Begin("InnerProperties").String("Notes", "").End()
+                                     .Bytes();
     auto obj = ReadFrom(misnamed, Collect());
     EXPECT_EQ(static_cast<TTestShape*>(obj.get())->Width, 10);
     ASSERT_FALSE(Errors.empty());
@@ -256,12 +256,12 @@ TEST_F(Bag, ValueErrorsOfTheStreamBag)
 
     // A misnamed block: error 11, and reading goes on inside it.
     Errors.clear();
-    const std::string blockName = RawBag()
-                                      .Begin("ClassLnfo").Int("IsNIL", 0).Str("ClassName", "TTestPerson")
-                                      .Int("PropertyCount", 0).End()
+    const std::string blockName = TByteBuilder()
+                                      .Begin("ClassLnfo").Integer("IsNIL", 0).String("ClassName", "TTestPerson")
+                                      .Integer("PropertyCount", 0).End()
                                       .Begin("Properties").End()
                                       .Begin("InnerProperties").End()
-                                      .Bytes;
+                                      .Bytes();
     obj = ReadFrom(blockName, Collect());
     EXPECT_NE(obj, nullptr);
     ASSERT_EQ(Codes(), (std::vector<std::uint8_t>{11}));
@@ -270,7 +270,7 @@ TEST_F(Bag, ValueErrorsOfTheStreamBag)
     // A value where a block is expected: 12, then 11 with an empty name, and
     // reading stops even under a forgiving handler.
     Errors.clear();
-    const std::string noBlock = RawBag().Int("IsNIL", 0).Bytes;
+    const std::string noBlock = TByteBuilder().Integer("IsNIL", 0).Bytes();
     EXPECT_THROW(ReadFrom(noBlock, Collect()), EPropertyBagError);
     EXPECT_EQ(Codes(), (std::vector<std::uint8_t>{12, 11}));
     EXPECT_TRUE(Errors[1].Text.ends_with("block name mismatch : ")) << Errors[1].Text;
@@ -327,16 +327,16 @@ TEST_F(Bag, StreamDataTravelsInChunksOf64KiB)
 TEST_F(Bag, StreamDataOfTheWrongTotalIsError8AfterAllChunks)
 {
     auto blobWith = [](std::int64_t declared) {
-        return RawBag()
+        return TByteBuilder()
             .ClassInfo("TTestBlob", 0)
             .Begin("Properties").End()
             .Begin("InnerProperties")
-            .Begin("Data").Int64("StreamSize", declared).Int("BufferCount", 2)
-            .Int("BufferSize0", 3).Bin("BufferData0", "abc")
-            .Int("BufferSize1", 2).Bin("BufferData1", "de")
+            .Begin("Data").Integer64("StreamSize", declared).Integer("BufferCount", 2)
+            .Integer("BufferSize0", 3).Binary("BufferData0", "abc")
+            .Integer("BufferSize1", 2).Binary("BufferData1", "de")
             .End()
             .End()
-            .Bytes;
+            .Bytes();
     };
     for (std::int64_t declared : {4, 6}) {
         Errors.clear();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nocteva::test {
 
@@ -40,6 +41,23 @@ public:
             FBytes[sizeAt + i] = static_cast<char>(size >> (8 * i));
         return *this;
     }
+    // The same as Block, written in two steps for structures built in a loop
+    // (deep nesting): Begin writes the header, End patches the size.
+    TByteBuilder& Begin(std::string_view name)
+    {
+        Int32(0).Text(name);
+        FOpen.push_back(FBytes.size());
+        return Int64(0);
+    }
+    TByteBuilder& End()
+    {
+        const std::size_t sizeAt = FOpen.back();
+        FOpen.pop_back();
+        const std::uint64_t size = FBytes.size() - sizeAt;
+        for (int i = 0; i < 8; ++i)
+            FBytes[sizeAt + i] = static_cast<char>(size >> (8 * i));
+        return *this;
+    }
     TByteBuilder& String(std::string_view name, std::string_view value) { return Int32(1).Text(name).Text(value); }
     TByteBuilder& Binary(std::string_view name, std::string_view bytes) { return Int32(2).Text(name).Raw(bytes); }
     TByteBuilder& Integer(std::string_view name, std::int32_t v) { return Int32(2).Text(name).Int32(v); }
@@ -56,11 +74,16 @@ public:
     TByteBuilder& Object(std::string_view className, int propertyCount, const TContents& properties = {},
                          const TContents& inner = {})
     {
-        Block("ClassInfo", [&](TByteBuilder& b) {
-            b.Integer("IsNIL", 0).String("ClassName", className).Integer("PropertyCount", propertyCount);
-        });
+        ClassInfo(className, propertyCount);
         Block("Properties", properties);
         return Block("InnerProperties", inner);
+    }
+    // The "ClassInfo" block of an existing object.
+    TByteBuilder& ClassInfo(std::string_view className, int propertyCount)
+    {
+        return Block("ClassInfo", [&](TByteBuilder& b) {
+            b.Integer("IsNIL", 0).String("ClassName", className).Integer("PropertyCount", propertyCount);
+        });
     }
     TByteBuilder& AbsentObject()
     {
@@ -86,6 +109,7 @@ private:
     }
 
     std::string FBytes;
+    std::vector<std::size_t> FOpen;
 };
 
 // The 269 bytes of a TSequence with Duration 5000 and Name "Intro", as the
