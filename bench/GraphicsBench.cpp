@@ -6,6 +6,8 @@
 #include "core/graphics/Filters.h"
 #include "core/graphics/Kernels.h"
 
+#include "bench/TableReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -236,19 +238,6 @@ void BM_StretchPaintTo(benchmark::State& state, bool painter)
     }
 }
 
-// Keeps every run's time per iteration for the table.
-class TTableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                Times[r.benchmark_name()] = r.GetAdjustedRealTime(); // in the run's time unit (ns)
-    }
-    std::map<std::string, double> Times;
-};
-
 void PrintTable(const std::map<std::string, double>& t)
 {
     auto get = [&](const std::string& name) {
@@ -328,7 +317,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("StretchPaintTo/painter", BM_StretchPaintTo, true);
 
     benchmark::Initialize(&argc, argv);
-    TTableReporter reporter;
+    nocteva::bench::TTableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter.Times);
     benchmark::Shutdown();

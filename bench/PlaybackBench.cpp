@@ -14,6 +14,8 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
 
+#include "bench/TableReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -162,19 +164,6 @@ const std::vector<TCase>& Cases()
     return cases;
 }
 
-// Keeps every run's time per iteration for the table.
-class TTableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                Times[r.benchmark_name()] = r.GetAdjustedRealTime(); // ns
-    }
-    std::map<std::string, double> Times;
-};
-
 void PrintTable(const std::map<std::string, double>& t)
 {
     const auto get = [&](const std::string& name) {
@@ -211,7 +200,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("frame/") + c.Name).c_str(), BM_Sequence, c.Make);
 
     benchmark::Initialize(&argc, argv);
-    TTableReporter reporter;
+    nocteva::bench::TTableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter.Times);
     benchmark::Shutdown();
