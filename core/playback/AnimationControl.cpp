@@ -9,6 +9,14 @@
 
 namespace nocteva {
 
+void TAnimationControl::RecordMediaAction(TMediaAction action)
+{
+    // Only the recent past is kept: a show plays for hours.
+    if (FMediaActions.size() >= MaxMediaActions)
+        FMediaActions.erase(FMediaActions.begin(), FMediaActions.begin() + MaxMediaActions / 2);
+    FMediaActions.push_back(std::move(action));
+}
+
 TMovieRect MoviePanelBounds(TMovieDisplaySize DisplaySize, std::int32_t Left, std::int32_t Top,
                             const TMovieRect& Natural, std::int32_t RasterWidth, std::int32_t RasterHeight,
                             std::int32_t ClientWidth, std::int32_t ClientHeight)
@@ -220,13 +228,13 @@ void TAnimationControl::LoadAudio(const std::string& FileName, int Index)
     if (channel->Open && FileName == channel->FileName) {
         // The same file stays open and is not restarted while it plays.
         channel->Kept = true;
-        FMediaActions.push_back({TMediaAction::maKeepAudio, FileName, Index, false});
+        RecordMediaAction({TMediaAction::maKeepAudio, FileName, Index, false});
         return;
     }
     // Opening another file closes the one the channel had, which stops it.
     channel->FileName = FileName;
     channel->Open = true;
-    FMediaActions.push_back({TMediaAction::maOpenAudio, FileName, Index, false});
+    RecordMediaAction({TMediaAction::maOpenAudio, FileName, Index, false});
     Player(Index)->Open(FileName);
 }
 
@@ -239,7 +247,7 @@ void TAnimationControl::PlayAudio(bool Loop, int Index)
     if (channel->Kept && Player(Index)->IsPlaying())
         return;
     channel->Kept = false;
-    FMediaActions.push_back({TMediaAction::maPlayAudio, channel->FileName, Index, Loop});
+    RecordMediaAction({TMediaAction::maPlayAudio, channel->FileName, Index, Loop});
     Player(Index)->Notify = Loop;
     Player(Index)->Play();
 }
@@ -251,7 +259,7 @@ void TAnimationControl::StopAudio(int Index)
         return;
     // A closed channel holds no file: loading the same file again opens it
     // again instead of keeping a file that can no longer play.
-    FMediaActions.push_back({TMediaAction::maStopAudio, channel->FileName, Index, false});
+    RecordMediaAction({TMediaAction::maStopAudio, channel->FileName, Index, false});
     Player(Index)->Close();
     channel->FileName.clear();
     channel->Open = false;
@@ -264,7 +272,7 @@ void TAnimationControl::PlayMovie(TMovieSequence& Sequence)
         return;
     FMovieFile = Sequence.MovieFileName();
     FMovieOpen = true;
-    FMediaActions.push_back({TMediaAction::maOpenMovie, FMovieFile, -1, false});
+    RecordMediaAction({TMediaAction::maOpenMovie, FMovieFile, -1, false});
     FMoviePlayer->Open(FMovieFile);
     // Shown at its natural size, which the first picture tells.
     FMovieRect = {};
@@ -276,7 +284,7 @@ void TAnimationControl::ShowMovie()
 {
     if (FMoviesDisabled || !FMovieOpen)
         return;
-    FMediaActions.push_back({TMediaAction::maShowMovie, FMovieFile, -1, false});
+    RecordMediaAction({TMediaAction::maShowMovie, FMovieFile, -1, false});
     FMoviePlayer->Play();
     FMoviePanel->show();
     FMoviePanel->repaint();
@@ -286,7 +294,7 @@ void TAnimationControl::StopMovie()
 {
     if (!FMovieOpen)
         return;
-    FMediaActions.push_back({TMediaAction::maStopMovie, FMovieFile, -1, false});
+    RecordMediaAction({TMediaAction::maStopMovie, FMovieFile, -1, false});
     FMovieOpen = false;
     FMoviePlayer->Close();
     FMoviePanel->hide();

@@ -136,14 +136,16 @@ public:
     bool AudioKept(int Channel) const;
     const std::string& MovieFileName() const { return FMovieFile; }
 
-    // The player actions decided so far, oldest first.
+    // The player actions decided lately (at least the last 512), oldest first.
     const std::vector<TMediaAction>& MediaActions() const { return FMediaActions; }
+    static constexpr std::size_t MaxMediaActions = 1024;
     void ClearMediaActions() { FMediaActions.clear(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RecordMediaAction(TMediaAction action);
     struct TAudioChannel {
         std::string FileName;
         bool Kept = false;
