@@ -10,11 +10,12 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace nocteva {
 
-bool QueryFontData(const std::string& familyName, std::vector<std::uint8_t>& data)
+bool QueryFontFile(const std::string& familyName, std::string& fileName)
 {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
     if (!pattern)
@@ -32,23 +33,32 @@ bool QueryFontData(const std::string& familyName, std::vector<std::uint8_t>& dat
     FcChar8* format = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
         // Only outline fonts carry a font file that can be installed elsewhere.
-        const bool outline = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
-                             (std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0 ||
-                              std::strcmp(reinterpret_cast<const char*>(format), "CFF") == 0);
-        if (outline) {
-            try {
-                TMemoryStream bytes;
-                bytes.LoadFromFile(reinterpret_cast<const char*>(file));
-                data.assign(bytes.Memory(), bytes.Memory() + bytes.Size());
-                ok = !data.empty();
-            } catch (const Exception&) {
-                ok = false;
-            }
-        }
+        ok = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
+             (std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0 ||
+              std::strcmp(reinterpret_cast<const char*>(format), "CFF") == 0);
+        if (ok)
+            fileName = reinterpret_cast<const char*>(file);
     }
     FcPatternDestroy(match);
     return ok;
 }
+
+namespace {
+
+// A font file to embed, or none when it cannot be read or holds nothing.
+std::unique_ptr<TFileStream> OpenFontFile(const std::string& fileName)
+{
+    try {
+        auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+        const std::int64_t size = file->Size();
+        if (size > 0 && size <= INT32_MAX)
+            return file;
+    } catch (const Exception&) {
+    }
+    return nullptr;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- TEmbeddedFont
 
@@ -112,27 +122,19 @@ void TEmbeddedFont::ReadInnerProperties(TPropertyBag& bag)
 void TEmbeddedFont::WriteInnerProperties(TPropertyBag& bag) const
 {
     TReflectivePersistent::WriteInnerProperties(bag);
-    std::vector<std::uint8_t> data;
-    bool have = false;
-    if (!FFontFile.Empty()) {
-        // A font that came with the project keeps its own data, also on a
-        // machine where the name maps to another font.
-        try {
-            TMemoryStream bytes;
-            bytes.LoadFromFile(FFontFile.Path());
-            data.assign(bytes.Memory(), bytes.Memory() + bytes.Size());
-            have = !data.empty();
-        } catch (const Exception&) {
-            have = false;
-        }
-    }
-    if (!have)
-        have = QueryFontData(Name, data);
+    // A font that came with the project keeps its own data, also on a machine
+    // where the name maps to another font; otherwise the system's file for
+    // the name. The file's bytes pass through the bag, never held whole.
+    std::unique_ptr<TFileStream> file = FFontFile.Empty() ? nullptr : OpenFontFile(FFontFile.Path());
+    std::string systemFile;
+    if (!file && QueryFontFile(Name, systemFile))
+        file = OpenFontFile(systemFile);
     bag.BeginBlockWrite("EmbeddedFontData");
-    if (have) {
+    if (file) {
+        const std::int64_t size = file->Size();
         bag.WriteIntegerValue("IsEmbedded", 1);
-        bag.WriteIntegerValue("DataSize", static_cast<std::int32_t>(data.size()));
-        bag.WriteBinaryValue("FontData", data.data(), static_cast<std::int64_t>(data.size()));
+        bag.WriteIntegerValue("DataSize", static_cast<std::int32_t>(size));
+        bag.WriteBinaryValueFrom("FontData", *file, size);
     } else {
         bag.WriteIntegerValue("IsEmbedded", 0);
     }

@@ -64,9 +64,9 @@ private:
     std::unique_ptr<TReflectiveObjectList> FFontList;
 };
 
-// The complete font file the system uses for a family name (the substitute
-// when the family is not installed); false for fonts without such a file
-// (bitmap fonts) or when no font matches.
-bool QueryFontData(const std::string& familyName, std::vector<std::uint8_t>& data);
+// The font file the system uses for a family name (the substitute when the
+// family is not installed); false for fonts without such a file (bitmap
+// fonts) or when no font matches.
+bool QueryFontFile(const std::string& familyName, std::string& fileName);
 
 } // namespace nocteva

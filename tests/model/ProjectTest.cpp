@@ -278,9 +278,9 @@ TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
     ASSERT_TRUE(font->IsEmbedded());
     EXPECT_EQ(fs::path(font->FontFile()).filename().string().substr(0, 8), "EMB_FNT_");
     EXPECT_TRUE(font->Installed());
-    std::vector<std::uint8_t> system;
-    ASSERT_TRUE(QueryFontData("DejaVu Sans", system));
-    EXPECT_EQ(Read(font->FontFile()), std::string(system.begin(), system.end()));
+    std::string systemFile;
+    ASSERT_TRUE(QueryFontFile("DejaVu Sans", systemFile));
+    EXPECT_EQ(Read(font->FontFile()), Read(systemFile));
     const std::string fontFile = font->FontFile();
 
     // Without text sequences no font remains in the file.
