@@ -37,10 +37,9 @@ constexpr std::string_view SetupHelp =
     "\n"
     "Builds the setup program OUT from the project: a copy of the setup program\n"
     "System/Ostrelle beside this tool, carrying the project's description and\n"
-    "the screensaver file built from it. The temporary screensaver file\n"
-    "(\"_scr\" and a number, \".tmp\", in OUT's folder) is removed afterwards,\n"
-    "also when building fails. An existing OUT is replaced once the new file is\n"
-    "complete. A project without sequences is refused.\n"
+    "the screensaver file built from it (written straight into OUT, no\n"
+    "temporary screensaver file is made). An existing OUT is replaced once the\n"
+    "new file is complete. A project without sequences is refused.\n"
     "\n"
     "Exit status: 0 when the file was built, 1 when the project cannot be read\n"
     "or the file cannot be built, 2 on bad arguments.\n";

@@ -29,6 +29,10 @@ std::uint32_t FileMode(int mode)
 TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int mode)
     : FFile(std::make_unique<TFileStream>(fileName, FileMode(mode)))
 {
+    // Data goes in as many small items, each followed by the trailer that a
+    // later item overwrites: gathered, they reach the file in large writes.
+    if (mode == ModeWrite || mode == ModeReadWrite)
+        FFile->SetWriteBuffer(TFileStream::DefaultWriteBuffer);
     std::optional<TDataRegion> region;
     // A write-only file cannot be read: it is taken to carry no data.
     if (mode != ModeWrite) {
@@ -45,6 +49,7 @@ TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int 
         FDataStart = FFile->Size();
         if (mode == ModeWrite || mode == ModeReadWrite) {
             WriteTrailerAt(FDataStart);
+            FFile->Flush();
             FHasData = true;
         }
     }
@@ -153,6 +158,7 @@ void TApplicationDataStream::SetSize(std::int64_t newSize)
     FFile->SetSize(FDataStart + newSize);
     FFileSize = FDataStart + newSize;
     WriteTrailerAt(FDataStart + newSize);
+    FFile->Flush();
     FFileSize = FDataStart + newSize + TrailerSize;
     FFilePos = FFile->Seek(position, TSeekOrigin::soBeginning);
 }

@@ -53,6 +53,12 @@ public:
     void CopyBytesFrom(TStream& source, std::int64_t count) override;
 
     // Offset of the first data byte in the file (the program's length).
+    // Writes everything written so far to the file: in the writing modes
+    // data writes gather and reach the file here, on a size change and when
+    // the stream goes (opening and SetSize reach it at once). Fails with
+    // EWriteError; writers call it before they take the file as complete.
+    void Flush() { FFile->Flush(); }
+
     std::int64_t DataStart() const { return FDataStart; }
     // False for a file opened for reading that carries no trailer.
     bool HasData() const { return FHasData; }

@@ -150,6 +150,7 @@ void BuildScreenSaver(const TScreenSaverProject& project, const std::string& tar
         TApplicationDataStream data(target.Path(), WriteOnly);
         project.ScreenSaverInfo().SaveToStream(data);
         project.SaveToStream(data);
+        data.Flush();
     }
     target.Commit();
 }
@@ -170,15 +171,34 @@ void BuildInstaller(const TScreenSaverInfo& info, const std::string& screenSaver
         TApplicationDataStream data(target.Path(), WriteOnly);
         info.SaveToStream(data);
         data.CopyFrom(screenSaver, 0);
+        data.Flush();
     }
     target.Commit();
 }
 
 void BuildSetupFromProject(const TScreenSaverProject& project, const std::string& targetFileName)
 {
-    const TTempFile screenSaver(CreateUniqueFileIn(FolderOf(targetFileName), "_scr", "tmp"));
-    BuildScreenSaver(project, screenSaver.Path());
-    BuildInstaller(project.ScreenSaverInfo(), screenSaver.Path(), targetFileName);
+    // The screensaver file is written straight into the setup program, byte
+    // for byte what BuildScreenSaver would have made, instead of being built
+    // on its own and copied: the media pass through once, and no temporary
+    // screensaver is ever left behind.
+    TFileStream player(ScreenSaverTemplateFileName(), fmOpenRead | fmShareDenyWrite);
+    TBuildTarget target(targetFileName, InstallerTemplateFileName());
+    {
+        TApplicationDataStream data(target.Path(), WriteOnly);
+        const TScreenSaverInfo& info = project.ScreenSaverInfo();
+        info.SaveToStream(data);
+        const std::int64_t screenSaverStart = data.Position();
+        data.CopyFrom(player, 0);
+        // The screensaver's own data starts behind its program part.
+        const std::int64_t programSize = data.Position() - screenSaverStart;
+        info.SaveToStream(data);
+        project.SaveToStream(data);
+        const auto trailer = ApplicationDataTrailer(programSize);
+        data.WriteBuffer(trailer.data(), static_cast<std::int64_t>(trailer.size()));
+        data.Flush();
+    }
+    target.Commit();
 }
 
 void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TScreenSaverProject* project)

@@ -43,9 +43,10 @@ void BuildScreenSaver(const TScreenSaverProject& project, const std::string& tar
 void BuildInstaller(const TScreenSaverInfo& info, const std::string& screenSaverFileName,
                     const std::string& targetFileName);
 
-// The editor's "create installer": a temporary screensaver "_scr" + 16 hex
-// digits + ".tmp" in the target's folder, built from the project and carried
-// into the setup program; the temporary file is removed in every case.
+// The editor's "create installer": the setup program carrying the
+// screensaver file of the project, exactly as BuildInstaller would from the
+// file BuildScreenSaver makes, written in one pass without a temporary
+// screensaver. The same replacement rules as above.
 void BuildSetupFromProject(const TScreenSaverProject& project, const std::string& targetFileName);
 
 // Reads the description (and the project, when given) from a screensaver

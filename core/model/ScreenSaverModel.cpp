@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <sys/stat.h>
 
 #ifndef NOCTEVA_VERSION
 #define NOCTEVA_VERSION "0.0.0"
@@ -265,28 +266,6 @@ void TScreenSaverProject::SetFileName(const std::string& fileName)
     FFolder = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
 }
 
-namespace {
-
-// Writes the file through a temporary sibling that replaces it only when
-// complete, so a failed write never leaves a half-written file behind.
-template <class TWriter>
-void WriteFileSafely(const std::string& fileName, TWriter write)
-{
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash == 0 ? 1 : slash);
-    TTempFile temp(CreateUniqueFileIn(folder, ".nocteva-save-", "tmp"));
-    {
-        TFileStream out(temp.Path(), fmCreate);
-        write(out);
-    }
-    if (std::rename(temp.Path().c_str(), fileName.c_str()) != 0)
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
-    UnregisterTempFileForCleanup(temp.Path());
-    temp = TTempFile(); // renamed: nothing left to delete
-}
-
-} // namespace
-
 void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
 {
     FScreenSaverInfo->CreationDate = NowAsDateTime();
@@ -303,15 +282,35 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
     }
     RemoveUnused();
 
+    // The new file is written completely under a temporary name beside the
+    // project first. Only then does the previous file become the backup (by
+    // renaming: it is the same bytes a copy would hold, without writing them
+    // again) and the new file take the project's name. A save that fails on
+    // the way leaves the previous file and backup as they were; at no moment
+    // is there neither a complete project file nor its backup.
     const std::string projectFile = ProjectFileName();
-    if (FILE* existing = std::fopen(projectFile.c_str(), "rb")) {
-        std::fclose(existing);
-        WriteFileSafely(BackupFileName(), [&](TStream& out) {
-            TFileStream in(projectFile, fmOpenRead | fmShareDenyWrite);
-            out.CopyFrom(in, 0);
-        });
+    const std::string backupFile = BackupFileName();
+    TTempFile temp(CreateUniqueFileIn(FFolder.empty() ? std::string(".") : FFolder, ".nocteva-save-", "tmp", 0666));
+    {
+        TFileStream out(temp.Path(), fmCreate);
+        out.SetWriteBuffer(TFileStream::DefaultWriteBuffer);
+        SaveToStream(out, onError);
+        out.Flush();
     }
-    WriteFileSafely(projectFile, [&](TStream& out) { SaveToStream(out, onError); });
+    struct stat previous {};
+    const bool hadFile = ::stat(projectFile.c_str(), &previous) == 0;
+    if (hadFile)
+        ::chmod(temp.Path().c_str(), previous.st_mode & 07777);
+    if (hadFile && std::rename(projectFile.c_str(), backupFile.c_str()) != 0)
+        throw EFCreateError("Cannot create file \"" + backupFile + "\". " + std::strerror(errno));
+    if (std::rename(temp.Path().c_str(), projectFile.c_str()) != 0) {
+        const int error = errno;
+        if (hadFile)
+            std::rename(backupFile.c_str(), projectFile.c_str()); // the previous file back in its place
+        throw EFCreateError("Cannot create file \"" + projectFile + "\". " + std::strerror(error));
+    }
+    UnregisterTempFileForCleanup(temp.Path());
+    temp = TTempFile(); // renamed: nothing left to delete
     FHasFile = true;
     FModified = false;
 }

@@ -33,7 +33,8 @@ std::string SafeExtension(const std::string& extension)
     return safe;
 }
 
-std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension)
+std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension,
+                               unsigned permissions)
 {
     const double now = NowAsDateTime();
     std::uint64_t counter = 0;
@@ -51,7 +52,7 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
         for (int i = 0; i < 16; ++i)
             hex[static_cast<std::size_t>(15 - i)] = digits[(counter >> (4 * i)) & 0xF];
         const std::string path = folder + "/" + prefix + hex + "." + extension;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
         if (fd >= 0) {
             ::close(fd);
             std::uint64_t seen = lastGiven.load();

@@ -15,8 +15,10 @@ std::string TempFolder();
 // date-time value and count up until the name is free; the file is created
 // (empty) so that no one else can take the name.
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension);
-// The same in another folder (the temporary screensaver of a setup build).
-std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension);
+// The same in another folder, created with the given permission bits (less
+// the process's umask).
+std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension,
+                               unsigned permissions = 0600);
 
 // Keeps only the characters a file extension can hold (letters and digits,
 // at most 16), so that a stored extension can never lead a working file out

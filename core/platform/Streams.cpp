@@ -185,8 +185,14 @@ TFileStream::TFileStream(const std::string& fileName, std::uint32_t mode)
 
 TFileStream::~TFileStream()
 {
-    if (FHandle >= 0)
+    if (FHandle >= 0) {
+        try {
+            Flush();
+        } catch (const EWriteError&) {
+            // Reported only to those who flushed themselves.
+        }
         ::close(FHandle);
+    }
 }
 
 namespace {
@@ -214,6 +220,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
 {
     if (count <= 0)
         return 0;
+    Flush();
     auto* p = static_cast<std::uint8_t*>(buffer);
     const auto buffered = static_cast<std::int64_t>(FReadBuffer.size());
     if (FPosition >= FReadStart && FPosition + count <= FReadStart + buffered) {
@@ -241,10 +248,68 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
     return n;
 }
 
+void TFileStream::SetWriteBuffer(std::int64_t size)
+{
+    Flush();
+    FWriteBuffer.assign(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0);
+    FWriteBuffer.shrink_to_fit();
+}
+
+void TFileStream::Flush()
+{
+    if (FWriteLength == 0)
+        return;
+    const std::int64_t count = FWriteLength;
+    FWriteLength = 0;
+    const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
+        return ::pwrite(FHandle, FWriteBuffer.data() + at, n, static_cast<off_t>(FWriteStart + at));
+    });
+    if (done != count)
+        throw EWriteError();
+}
+
+std::uint8_t* TFileStream::GatherAt(std::int64_t count)
+{
+    FReadBuffer.clear();
+    const auto capacity = static_cast<std::int64_t>(FWriteBuffer.size());
+    const bool inside = FWriteLength > 0 && FPosition >= FWriteStart && FPosition <= FWriteStart + FWriteLength &&
+                        FPosition - FWriteStart + count <= capacity;
+    if (!inside) {
+        Flush();
+        FWriteStart = FPosition;
+    }
+    return FWriteBuffer.data() + (FPosition - FWriteStart);
+}
+
+int TFileStream::Handle()
+{
+    Flush();
+    return FHandle;
+}
+
+void TFileStream::CopyBytesFrom(TStream& source, std::int64_t count)
+{
+    if (count > 0 && count <= static_cast<std::int64_t>(FWriteBuffer.size()) / 2) {
+        std::uint8_t* at = GatherAt(count);
+        source.ReadBuffer(at, count);
+        FPosition += count;
+        FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
+        return;
+    }
+    TStream::CopyBytesFrom(source, count);
+}
+
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 {
     if (count <= 0)
         return 0;
+    if (count < static_cast<std::int64_t>(FWriteBuffer.size())) {
+        std::memcpy(GatherAt(count), buffer, static_cast<std::size_t>(count));
+        FPosition += count;
+        FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
+        return count;
+    }
+    Flush();
     FReadBuffer.clear();
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
@@ -276,6 +341,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
 
 void TFileStream::SetSize(std::int64_t newSize)
 {
+    Flush();
     FReadBuffer.clear();
     if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
         throw EWriteError();
@@ -286,7 +352,8 @@ std::int64_t TFileStream::Size()
     struct stat st {};
     if (::fstat(FHandle, &st) != 0)
         return -1;
-    return static_cast<std::int64_t>(st.st_size);
+    // What is gathered counts as written.
+    return std::max(static_cast<std::int64_t>(st.st_size), FWriteLength > 0 ? FWriteStart + FWriteLength : 0);
 }
 
 } // namespace nocteva

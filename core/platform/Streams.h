@@ -38,9 +38,10 @@ public:
     // Copies exactly count bytes from source's position (none for 0).
     virtual void CopyBytesFrom(TStream& source, std::int64_t count);
 
-    // The file behind the stream and the file offset of the stream's
-    // position, for copies the system makes itself; -1 when there is none.
-    virtual int Handle() const { return -1; }
+    // The file behind the stream, for copies the system makes itself between
+    // the stream's position and another file; -1 when there is none. The
+    // file holds every byte written so far when this returns.
+    virtual int Handle() { return -1; }
     // After such a copy moved count bytes at the position: the stream
     // advances past them.
     virtual void AdvanceAfterCopy(std::int64_t count) { Seek(count, TSeekOrigin::soCurrent); }
@@ -103,12 +104,32 @@ public:
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     void SetSize(std::int64_t newSize) override;
     std::int64_t Size() override;
+    void CopyBytesFrom(TStream& source, std::int64_t count) override;
 
     const std::string& FileName() const { return FFileName; }
-    int Handle() const override { return FHandle; }
+    int Handle() override;
     void AdvanceAfterCopy(std::int64_t count) override;
 
+    // Writes of less than `size` bytes (and copies of up to half of it) then
+    // gather in a buffer of that size and reach the file together; writes
+    // that land inside what is gathered (a size field filled in afterwards,
+    // a trailer written over) cost no system call. 0, the default, writes
+    // every call through. The bytes reach the file on Flush, before any
+    // read, size change or system copy, and when the stream goes; an error
+    // there can no longer be reported, so writers of files that matter call
+    // Flush before they close.
+    void SetWriteBuffer(std::int64_t size);
+    // Fails with EWriteError "Stream write error" when the gathered bytes
+    // cannot be written (the disk is full, say); they are dropped then.
+    void Flush();
+
+    static constexpr std::int64_t DefaultWriteBuffer = 256 * 1024;
+
 private:
+    // Room for count bytes at the position inside the gathering buffer,
+    // flushing what it holds when the position lies outside it.
+    std::uint8_t* GatherAt(std::int64_t count);
+
     // Every access names its offset (pread/pwrite), so moving the position
     // costs nothing; small reads are served from a read-ahead buffer.
     static constexpr std::int64_t ReadAhead = 8192;
@@ -117,6 +138,9 @@ private:
     std::int64_t FPosition = 0;
     std::vector<std::uint8_t> FReadBuffer;
     std::int64_t FReadStart = 0; // file offset of FReadBuffer[0]
+    std::vector<std::uint8_t> FWriteBuffer;
+    std::int64_t FWriteStart = 0;  // file offset of FWriteBuffer[0]
+    std::int64_t FWriteLength = 0; // bytes gathered, not yet in the file
 };
 
 } // namespace nocteva

@@ -2,6 +2,7 @@
 // files built from it.
 
 #include "core/model/ApplicationData.h"
+#include "core/model/MediaManager.h"
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
@@ -383,15 +384,25 @@ TEST_F(ScreenSaverFiles, SetupCarriesTheInfoThenExactlyTheScreenSaverFile)
     EXPECT_FALSE(fs::exists(Out("Setup_Notes")));
 }
 
-TEST_F(ScreenSaverFiles, SetupFromProjectLeavesNoTemporaryScreenSaver)
+TEST_F(ScreenSaverFiles, SetupFromProjectIsTheSetupOfItsScreenSaverAndLeavesNoTemporaryFile)
 {
     const std::string setup = Out("Setup_Aurora");
     BuildSetupFromProject(FProject, setup);
     EXPECT_THAT(FolderEntries(Folder("out")), ElementsAre("Setup_Aurora"));
-    std::unique_ptr<TScreenSaverInfo> info;
-    std::unique_ptr<TApplicationDataStream> data;
-    ASSERT_TRUE(ReadInstallerInfo(info, data, setup));
-    EXPECT_GT(data->Size() - data->Position(), static_cast<std::int64_t>(ScreenSaverProgram.size()));
+
+    // Byte for byte the setup program made from the built screensaver file,
+    // also with media larger than the writers gather at once.
+    std::string media(700001, '\0');
+    for (std::size_t i = 0; i < media.size(); ++i)
+        media[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteFile(Folder("picture.png"), media);
+    FProject.MediaManager().AddMedia(Folder("picture.png"), TMediaType::mtImage);
+    BuildSetupFromProject(FProject, setup);
+    const std::string scr = Folder("scr") + "/Aurora.scr";
+    fs::create_directories(Folder("scr"));
+    BuildScreenSaver(FProject, scr);
+    BuildInstaller(FProject.ScreenSaverInfo(), scr, Folder("scr") + "/Setup_Aurora");
+    EXPECT_EQ(ReadFile(setup), ReadFile(Folder("scr") + "/Setup_Aurora"));
 
     // Failing in either step: no temporary file, and the old setup stays.
     const std::string previous = ReadFile(setup);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,37 @@ TEST_F(ModelFiles, SaveMakesTheBackupFromTheSecondSaveOn)
     EXPECT_EQ(q.Sequences().Count(), 2);
     EXPECT_EQ(q.Sequences().Items(1)->Project(), &q);
     EXPECT_FALSE(q.NeedsSaving());
+}
+
+TEST_F(ModelFiles, ASaveThatFailsKeepsTheFileAndBackupAndLaterSavesRotateThem)
+{
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Sky.psc").string());
+    const std::int32_t id = p.MediaManager().AddMedia(Picture("a.png", 4, 4, 0xFF0000), TMediaType::mtImage);
+    p.InsertSequence(-1, Sequence(5000, id));
+    p.SaveProject(kIgnore);
+    const std::string first = Read((Dir / "Sky.psc").string());
+    fs::permissions(Dir / "Sky.psc", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    p.InsertSequence(-1, Sequence(3000, id));
+    p.SaveProject(kIgnore);
+    const std::string second = Read((Dir / "Sky.psc").string());
+    EXPECT_EQ(Read((Dir / "Sky.bak").string()), first);
+    // The saved file keeps the permissions the author gave the previous one.
+    EXPECT_EQ(fs::status(Dir / "Sky.psc").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A media whose working file went away makes the save fail: the file and
+    // its backup stay as they were, and nothing else is left in the folder.
+    p.InsertSequence(-1, Sequence(1000, id));
+    fs::remove(p.MediaManager().FindMedia(id)->WorkingFileName());
+    EXPECT_THROW(p.SaveProject(kIgnore), Exception);
+    EXPECT_EQ(Read((Dir / "Sky.psc").string()), second);
+    EXPECT_EQ(Read((Dir / "Sky.bak").string()), first);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Sky.bak", "Sky.psc", "a.png"}));
 }
 
 TEST_F(ModelFiles, AFileThatCannotBeReadLeavesTheProjectAsItWas)

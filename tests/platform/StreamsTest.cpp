@@ -62,3 +62,105 @@ TEST(Streams, FileStreamCreatesOpensAndCopiesInBlocks)
     EXPECT_THROW(TFileStream(dir.string(), fmOpenRead), EFOpenError);
     std::filesystem::remove_all(dir);
 }
+
+// A file stream that gathers writes must read, size and store exactly what a
+// memory stream given the same calls holds, whatever the order of writes,
+// seeks into and out of the gathered bytes, copies, reads and size changes.
+TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("nocteva-gather-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string source(5000, '\0');
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<char>(i * 7 + 3);
+    {
+        TFileStream sourceFile((dir / "source.bin").string(), fmCreate);
+        sourceFile.WriteBuffer(source.data(), static_cast<std::int64_t>(source.size()));
+    }
+    std::uint32_t seed = 12345;
+    auto random = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int64_t>((seed >> 8) % n);
+    };
+    for (int run = 0; run < 20; ++run) {
+        TMemoryStream model;
+        TFileStream file((dir / "data.bin").string(), fmCreate);
+        file.SetWriteBuffer(64);
+        TFileStream sourceFile((dir / "source.bin").string(), fmOpenRead);
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE("run " + std::to_string(run) + " step " + std::to_string(step));
+            const std::int64_t size = model.Size();
+            switch (random(8)) {
+            case 0:
+            case 1: { // small and large writes
+                const std::int64_t n = random(4) == 0 ? 64 + random(100) : random(40);
+                const std::int64_t at = random(4000);
+                model.WriteBuffer(source.data() + at, n);
+                file.WriteBuffer(source.data() + at, n);
+                break;
+            }
+            case 2: { // seeks inside, behind and past the data
+                const std::int64_t to = random(static_cast<std::uint32_t>(size + 20));
+                EXPECT_EQ(file.Seek(to, TSeekOrigin::soBeginning), model.Seek(to, TSeekOrigin::soBeginning));
+                break;
+            }
+            case 3: { // copies from memory (gathered) and from a file (by the system)
+                const std::int64_t n = random(3) == 0 ? 33 + random(200) : random(32);
+                const std::int64_t at = random(4000);
+                TMemoryStream from(source.data(), static_cast<std::int64_t>(source.size()));
+                from.SetPosition(at);
+                model.CopyBytesFrom(from, n);
+                sourceFile.SetPosition(at);
+                file.CopyBytesFrom(sourceFile, n);
+                break;
+            }
+            case 4: { // reads see every byte written before them
+                const std::int64_t at = random(static_cast<std::uint32_t>(size + 1));
+                const std::int64_t n = random(100);
+                model.SetPosition(at);
+                file.SetPosition(at);
+                std::string a(static_cast<std::size_t>(n), '\0'), b(static_cast<std::size_t>(n), '\0');
+                const std::int64_t got = model.Read(a.data(), n);
+                EXPECT_EQ(file.Read(b.data(), n), got);
+                EXPECT_EQ(a.substr(0, static_cast<std::size_t>(got)), b.substr(0, static_cast<std::size_t>(got)));
+                break;
+            }
+            case 5:
+                EXPECT_EQ(file.Size(), size);
+                break;
+            case 6:
+                if (random(4) == 0) {
+                    const std::int64_t to = random(static_cast<std::uint32_t>(size + 50));
+                    model.SetSize(to);
+                    file.SetSize(to);
+                    // Where the position goes on shrinking is each stream's own.
+                    model.SetPosition(0);
+                    file.SetPosition(0);
+                }
+                break;
+            default:
+                EXPECT_EQ(file.Seek(0, TSeekOrigin::soEnd), model.Seek(0, TSeekOrigin::soEnd));
+                break;
+            }
+            ASSERT_EQ(file.Position(), model.Position());
+        }
+        file.Flush();
+        TMemoryStream back;
+        back.LoadFromFile((dir / "data.bin").string());
+        ASSERT_EQ(back.Bytes(), model.Bytes()) << "run " << run;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Gathered bytes that cannot be written are an error when flushed, not lost
+// in silence; closing without flushing does not throw.
+TEST(Streams, GatheredWritesThatFailAreReportedByFlush)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    TFileStream full("/dev/full", fmOpenWrite);
+    full.SetWriteBuffer(1024);
+    full.WriteBuffer("data", 4);
+    EXPECT_THROW(full.Flush(), EWriteError);
+    full.WriteBuffer("more", 4);
+}
