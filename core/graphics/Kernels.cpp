@@ -29,6 +29,7 @@ const TGraphicsKernels& KernelsForLevel(TSimdLevel level)
     switch (BestAvailable(level)) {
     case TSimdLevel::SSE2: return KernelsSse2();
     case TSimdLevel::AVX2: return KernelsAvx2();
+    case TSimdLevel::AVX512: return KernelsAvx512();
     case TSimdLevel::Reference: break;
     }
 #else

@@ -1,7 +1,7 @@
 #pragma once
 // The pixel kernels behind the raster, the alpha channel and the filters.
 // Each operation has a plain reference implementation (the `_ref` functions,
-// which define the results) and fast paths for SSE2 and AVX2 that give the
+// which define the results) and fast paths for SSE2, AVX2 and AVX-512 that give the
 // same words, bit for bit. The processor is probed once at start-up and the
 // table of the best level is filled then; hot code calls through the table
 // and never tests flags again.
@@ -81,5 +81,6 @@ void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::siz
 // Tables of the fast levels (defined only in x86-64 builds).
 const TGraphicsKernels& KernelsSse2();
 const TGraphicsKernels& KernelsAvx2();
+const TGraphicsKernels& KernelsAvx512();
 
 } // namespace nocteva

@@ -19,6 +19,7 @@ struct TProcessorFlags {
     bool ThreeDNow = false;
     bool SSE2 = false;
     bool AVX2 = false;
+    bool AVX512 = false;
 };
 
 TProcessorFlags GFlags;
@@ -42,6 +43,8 @@ void DoProbe()
     // the compiler's check covers both.
     __builtin_cpu_init();
     GFlags.AVX2 = __builtin_cpu_supports("avx2");
+    GFlags.AVX512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 #endif
 }
 
@@ -68,6 +71,7 @@ bool HasSSE() { return Flags().SSE; }
 bool Has3DNow() { return Flags().ThreeDNow; }
 bool HasSSE2() { return Flags().SSE2; }
 bool HasAVX2() { return Flags().AVX2; }
+bool HasAVX512() { return Flags().AVX512; }
 
 std::vector<TSimdLevel> AvailableSimdLevels()
 {
@@ -77,6 +81,8 @@ std::vector<TSimdLevel> AvailableSimdLevels()
         levels.push_back(TSimdLevel::SSE2);
     if (HasSSE2() && HasAVX2())
         levels.push_back(TSimdLevel::AVX2);
+    if (HasSSE2() && HasAVX2() && HasAVX512())
+        levels.push_back(TSimdLevel::AVX512);
 #endif
     return levels;
 }
@@ -87,13 +93,14 @@ const char* SimdLevelName(TSimdLevel level)
     case TSimdLevel::Reference: return "ref";
     case TSimdLevel::SSE2: return "sse2";
     case TSimdLevel::AVX2: return "avx2";
+    case TSimdLevel::AVX512: return "avx512";
     }
     return "ref";
 }
 
 bool ParseSimdLevel(const std::string& text, TSimdLevel& level)
 {
-    for (TSimdLevel l : {TSimdLevel::Reference, TSimdLevel::SSE2, TSimdLevel::AVX2}) {
+    for (TSimdLevel l : {TSimdLevel::Reference, TSimdLevel::SSE2, TSimdLevel::AVX2, TSimdLevel::AVX512}) {
         if (strcasecmp(text.c_str(), SimdLevelName(l)) == 0) {
             level = l;
             return true;

@@ -23,17 +23,20 @@ bool HasSSE();
 bool Has3DNow();
 bool HasSSE2();
 bool HasAVX2();
+// AVX-512 with byte and word instructions, 128/256-bit forms and byte
+// permutes (F, BW, VL, VBMI), with the operating system saving the state.
+bool HasAVX512();
 
 // ---- instruction-set levels of the pixel kernels
-enum class TSimdLevel { Reference = 0, SSE2 = 1, AVX2 = 2 };
+enum class TSimdLevel { Reference = 0, SSE2 = 1, AVX2 = 2, AVX512 = 3 };
 
 // Levels this processor can run, lowest first (Reference always).
 std::vector<TSimdLevel> AvailableSimdLevels();
 // The best level the processor offers, lowered by the environment variable
-// NOCTEVA_SIMD=ref|sse2|avx2 when it is set.
+// NOCTEVA_SIMD=ref|sse2|avx2|avx512 when it is set.
 TSimdLevel DefaultSimdLevel();
 const char* SimdLevelName(TSimdLevel level);
-// Parses "ref", "sse2", "avx2" (case ignored); false for anything else.
+// Parses "ref", "sse2", "avx2", "avx512" (case ignored); false for anything else.
 bool ParseSimdLevel(const std::string& text, TSimdLevel& level);
 
 // ---- numbers

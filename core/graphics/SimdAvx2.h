@@ -26,34 +26,43 @@ struct Avx2 {
     static Reg UnpackHi16(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
     static Reg PackUS16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
     static Reg PackS32(Reg a, Reg b) { return _mm256_packs_epi32(a, b); }
+    static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
+    // (a ^ b) & mask, ~(a & b) & mask
+    static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm256_and_si256(_mm256_xor_si256(a, b), mask); }
+    static Reg AndNotBoth(Reg a, Reg b, Reg mask) { return _mm256_andnot_si256(_mm256_and_si256(a, b), mask); }
+    // Byte averages rounded up.
+    static Reg AvgUp8(Reg a, Reg b) { return _mm256_avg_epu8(a, b); }
+    static Reg Sub8(Reg a, Reg b) { return _mm256_sub_epi8(a, b); }
     static Reg Add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
-    static Reg Mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
+    static Reg Mulhi16(Reg a, Reg b) { return _mm256_mulhi_epi16(a, b); }
+    // a | (b & mask)
+    static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm256_or_si256(a, _mm256_and_si256(b, mask)); }
     static Reg Add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }
     static Reg Sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
-    template <int N> static Reg Srai16(Reg a) { return _mm256_srai_epi16(a, N); }
     template <int N> static Reg Srli16(Reg a) { return _mm256_srli_epi16(a, N); }
+    template <int N> static Reg Slli16(Reg a) { return _mm256_slli_epi16(a, N); }
     template <int N> static Reg Slli32(Reg a) { return _mm256_slli_epi32(a, N); }
     template <int N> static Reg Srli32(Reg a) { return _mm256_srli_epi32(a, N); }
     template <int N> static Reg Srai32(Reg a) { return _mm256_srai_epi32(a, N); }
     static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
     static Reg Sll16(Reg a, __m128i n) { return _mm256_sll_epi16(a, n); }
     static Reg Srl16(Reg a, __m128i n) { return _mm256_srl_epi16(a, n); }
-    // Eight weight bytes as 16-bit lanes matching UnpackLo8 / UnpackHi8 of
-    // eight pixels (pixels 0, 1 | 4, 5 and 2, 3 | 6, 7): each weight in the
-    // lanes of blue, green and red, 0 for the fourth byte. One shuffle each.
-    static void Weights16(const std::uint8_t* w, Reg& lo, Reg& hi)
+    // The pixels one to the left of cur (the last of prev first) and one to
+    // the right of cur (the first of next last): a lane swap and a byte
+    // alignment each.
+    static Reg PrevPixels(Reg prev, Reg cur) { return _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 12); }
+    static Reg NextPixels(Reg cur, Reg next) { return _mm256_alignr_epi8(_mm256_permute2x128_si256(cur, next, 0x21), cur, 4); }
+    // Eight weight bytes, each in both 16-bit lanes of its pixel's word:
+    // one shuffle of the bytes repeated in both halves.
+    static Reg PixelWeights(const std::uint8_t* w)
     {
         long long eight;
         __builtin_memcpy(&eight, w, 8);
-        const Reg all = _mm256_set1_epi64x(eight);
         constexpr char Z = -128;
-        const Reg selectLo = _mm256_setr_epi8(0, Z, 0, Z, 0, Z, Z, Z, 1, Z, 1, Z, 1, Z, Z, Z,
-                                              4, Z, 4, Z, 4, Z, Z, Z, 5, Z, 5, Z, 5, Z, Z, Z);
-        const Reg selectHi = _mm256_setr_epi8(2, Z, 2, Z, 2, Z, Z, Z, 3, Z, 3, Z, 3, Z, Z, Z,
-                                              6, Z, 6, Z, 6, Z, Z, Z, 7, Z, 7, Z, 7, Z, Z, Z);
-        lo = _mm256_shuffle_epi8(all, selectLo);
-        hi = _mm256_shuffle_epi8(all, selectHi);
+        const Reg select = _mm256_setr_epi8(0, Z, 0, Z, 1, Z, 1, Z, 2, Z, 2, Z, 3, Z, 3, Z,
+                                            4, Z, 4, Z, 5, Z, 5, Z, 6, Z, 6, Z, 7, Z, 7, Z);
+        return _mm256_shuffle_epi8(_mm256_set1_epi64x(eight), select);
     }
 };
 

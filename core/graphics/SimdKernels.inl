@@ -32,56 +32,80 @@ void Fade(std::uint32_t* pixels, std::size_t count, int shift)
     Fade_ref(pixels + i, count - i, shift);
 }
 
+// One colour byte per 16-bit lane (its low byte): b + floor((a - b) * w / 256),
+// exactly, with the doubled weight 2w. (a - b) << 7 and 2w both fit in 16
+// signed bits and their product is (a - b) * w * 256, whose high half is the
+// floored quotient; the result lies between a and b, so the high byte stays 0.
 template <class V>
-inline typename V::Reg BlendHalf(typename V::Reg a, typename V::Reg b, typename V::Reg w, typename V::Reg lowBytes)
+inline typename V::Reg BlendLanes(typename V::Reg a, typename V::Reg b, typename V::Reg w2)
 {
-    // (a - b) * w keeps only its low 16 bits and the shift then floors that;
-    // the lost multiples of 65536 become multiples of 256 after the shift and
-    // vanish when the low byte is kept.
-    const auto d = V::template Srai16<8>(V::Mullo16(V::Sub16(a, b), w));
-    return V::And(V::Add16(b, d), lowBytes);
+    return V::Add16(b, V::Mulhi16(V::template Slli16<7>(V::Sub16(a, b)), w2));
 }
 
+// Each pixel word seen as two 16-bit lanes: blue and red are their low bytes,
+// green and the fourth byte their high bytes. Both halves are mixed in place,
+// without unpacking to wider registers and packing back.
 template <class V>
 void Blend(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
            std::uint32_t* dest, std::size_t count)
 {
     using R = typename V::Reg;
-    const R zero = V::Zero();
     const R lowBytes = V::Set16(0x00FF);
-    const R rgb = V::Set32(0x00FFFFFF);
+    const R green = V::Set32(0x0000FF00);
     std::size_t i = 0;
     for (; i + V::Pixels <= count; i += V::Pixels) {
         const R pa = V::Load(a + i), pb = V::Load(b + i);
-        // One weight per pixel in the 16-bit lanes of its three colour bytes;
-        // the fourth byte gets weight 0.
-        R wlo, whi;
-        V::Weights16(weights + i, wlo, whi);
-        const R lo = BlendHalf<V>(V::UnpackLo8(pa, zero), V::UnpackLo8(pb, zero), wlo, lowBytes);
-        const R hi = BlendHalf<V>(V::UnpackHi8(pa, zero), V::UnpackHi8(pb, zero), whi, lowBytes);
-        V::Store(dest + i, V::And(V::PackUS16(lo, hi), rgb));
+        const R w = V::PixelWeights(weights + i);
+        const R w2 = V::Add16(w, w);
+        const R blueRed = BlendLanes<V>(V::And(pa, lowBytes), V::And(pb, lowBytes), w2);
+        const R greenHigh = BlendLanes<V>(V::template Srli16<8>(pa), V::template Srli16<8>(pb), w2);
+        V::Store(dest + i, V::OrMasked(blueRed, V::template Slli16<8>(greenHigh), green));
     }
     Blend_ref(a + i, b + i, weights + i, dest + i, count - i);
 }
 
+// floor((u + d + l + r) / 4) byte by byte, from rounding-up byte averages
+// and an exact correction of the lost low bits. With g = floor((u + d) / 2)
+// and h = floor((l + r) / 2), the result is floor((g + h + e) / 2), e being 1
+// when both pair sums are odd; that is avg(g, h) rounded up, less one where
+// g + h is odd and e is 0. Floor averages are rounded-up averages less the
+// low bit of the pair's exclusive or.
+template <class V>
+inline typename V::Reg QuarterSum8(typename V::Reg u, typename V::Reg d, typename V::Reg l, typename V::Reg r,
+                                   typename V::Reg ones)
+{
+    const auto oddUd = V::Xor(u, d), oddLr = V::Xor(l, r);
+    const auto g = V::Sub8(V::AvgUp8(u, d), V::And(oddUd, ones));
+    const auto h = V::Sub8(V::AvgUp8(l, r), V::And(oddLr, ones));
+    return V::Sub8(V::AvgUp8(g, h), V::XorAnd(g, h, V::AndNotBoth(oddUd, oddLr, ones)));
+}
+
+// The middle row is read once, aligned, and its left and right neighbours
+// are the same registers moved by one pixel: loads that straddle cache lines
+// cost more than the moves.
 template <class V>
 void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
             std::size_t row)
 {
     using R = typename V::Reg;
-    const R zero = V::Zero();
-    const R rgb = V::Set32(0x00FFFFFF);
+    constexpr std::size_t P = V::Pixels;
     std::size_t i = begin;
-    for (; i + V::Pixels <= end; i += V::Pixels) {
-        const R up = V::Load(src + i - row), left = V::Load(src + i - 1);
-        const R right = V::Load(src + i + 1), down = V::Load(src + i + row);
-        R lo = V::Add16(V::Add16(V::UnpackLo8(up, zero), V::UnpackLo8(left, zero)),
-                        V::Add16(V::UnpackLo8(right, zero), V::UnpackLo8(down, zero)));
-        R hi = V::Add16(V::Add16(V::UnpackHi8(up, zero), V::UnpackHi8(left, zero)),
-                        V::Add16(V::UnpackHi8(right, zero), V::UnpackHi8(down, zero)));
-        lo = V::template Srli16<2>(lo);
-        hi = V::template Srli16<2>(hi);
-        V::Store(dest + i, V::And(V::PackUS16(lo, hi), rgb));
+    // Rows narrower than a register would read outside the picture.
+    if (row >= P && end >= begin + 2 * P) {
+        const std::size_t misaligned = (reinterpret_cast<std::uintptr_t>(src + i) / 4) % P;
+        i += (P - misaligned) % P;
+        Smooth_ref(src, dest, begin, i, row);
+        const R ones = V::Set32(0x01010101);
+        const R rgb = V::Set32(0x00FFFFFF);
+        R prev = V::Load(src + i - P), cur = V::Load(src + i);
+        for (; i + P <= end; i += P) {
+            const R next = V::Load(src + i + P);
+            const R u = V::Load(src + i - row), d = V::Load(src + i + row);
+            const R l = V::PrevPixels(prev, cur), r = V::NextPixels(cur, next);
+            V::Store(dest + i, V::And(QuarterSum8<V>(u, d, l, r, ones), rgb));
+            prev = cur;
+            cur = next;
+        }
     }
     Smooth_ref(src, dest, i, end, row);
 }

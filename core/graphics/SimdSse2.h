@@ -26,30 +26,39 @@ struct Sse2 {
     static Reg UnpackHi16(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
     static Reg PackUS16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
     static Reg PackS32(Reg a, Reg b) { return _mm_packs_epi32(a, b); }
+    static Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
+    // (a ^ b) & mask, ~(a & b) & mask
+    static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm_and_si128(_mm_xor_si128(a, b), mask); }
+    static Reg AndNotBoth(Reg a, Reg b, Reg mask) { return _mm_andnot_si128(_mm_and_si128(a, b), mask); }
+    // Byte averages rounded up.
+    static Reg AvgUp8(Reg a, Reg b) { return _mm_avg_epu8(a, b); }
+    static Reg Sub8(Reg a, Reg b) { return _mm_sub_epi8(a, b); }
     static Reg Add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
-    static Reg Mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+    static Reg Mulhi16(Reg a, Reg b) { return _mm_mulhi_epi16(a, b); }
+    // a | (b & mask)
+    static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm_or_si128(a, _mm_and_si128(b, mask)); }
     static Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
     static Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
-    template <int N> static Reg Srai16(Reg a) { return _mm_srai_epi16(a, N); }
     template <int N> static Reg Srli16(Reg a) { return _mm_srli_epi16(a, N); }
+    template <int N> static Reg Slli16(Reg a) { return _mm_slli_epi16(a, N); }
     template <int N> static Reg Slli32(Reg a) { return _mm_slli_epi32(a, N); }
     template <int N> static Reg Srli32(Reg a) { return _mm_srli_epi32(a, N); }
     template <int N> static Reg Srai32(Reg a) { return _mm_srai_epi32(a, N); }
     static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
     static Reg Sll16(Reg a, __m128i n) { return _mm_sll_epi16(a, n); }
     static Reg Srl16(Reg a, __m128i n) { return _mm_srl_epi16(a, n); }
-    // Four weight bytes as 16-bit lanes matching UnpackLo8 / UnpackHi8 of four
-    // pixels: each weight in the lanes of blue, green and red, 0 for the fourth byte.
-    static void Weights16(const std::uint8_t* w, Reg& lo, Reg& hi)
+    // The pixels one to the left of cur (the last of prev first) and one to
+    // the right of cur (the first of next last).
+    static Reg PrevPixels(Reg prev, Reg cur) { return _mm_or_si128(_mm_slli_si128(cur, 4), _mm_srli_si128(prev, 12)); }
+    static Reg NextPixels(Reg cur, Reg next) { return _mm_or_si128(_mm_srli_si128(cur, 4), _mm_slli_si128(next, 12)); }
+    // Four weight bytes, each in both 16-bit lanes of its pixel's word.
+    static Reg PixelWeights(const std::uint8_t* w)
     {
         int four;
         std::memcpy(&four, w, 4);
         const Reg w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), Zero());
-        const Reg pairs = _mm_unpacklo_epi16(w16, w16);
-        const Reg colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-        lo = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colour);
-        hi = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), colour);
+        return _mm_unpacklo_epi16(w16, w16);
     }
 };
 

@@ -63,8 +63,10 @@ TEST(SimdLevelTest, LevelsParseAndForcingFallsBackToWhatExists)
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(levels.front(), TSimdLevel::Reference);
     const TSimdLevel before = CurrentSimdLevel();
-    SetSimdLevel(TSimdLevel::AVX2);
+    SetSimdLevel(TSimdLevel::AVX512);
     EXPECT_EQ(CurrentSimdLevel(), levels.back());
+    SetSimdLevel(TSimdLevel::AVX2);
+    EXPECT_LE(CurrentSimdLevel(), TSimdLevel::AVX2);
     SetSimdLevel(TSimdLevel::Reference);
     EXPECT_EQ(GraphicsKernels.Blend, &Blend_ref);
     SetSimdLevel(before);

@@ -1,0 +1,143 @@
+// AVX-512 kernels (F, BW, VL, VBMI): the shared algorithms over the 512-bit
+// vocabulary, plus the refraction and the translation map, whose lookups and
+// source fetches use this set's permutes and gathers.
+#include "core/graphics/SimdAvx512.h"
+#include "core/graphics/SimdKernels.inl"
+
+namespace nocteva {
+
+namespace {
+
+// Height differences in -Near..Near-1 are looked up in registers.
+constexpr int Near = 32;
+
+// The two tables of differences -32..31 as 16-bit words, each held in two
+// registers and indexed by the low six bits of the difference: columns, and
+// rows as multiples of the row length. Usable only when every entry fits and
+// the row tables really are multiples of the row.
+struct TNearTables {
+    bool Usable = false;
+    __m512i Columns0, Columns1, Rows0, Rows1;
+};
+
+TNearTables MakeNearTables(const TRefractionTables& tables, std::size_t row)
+{
+    TNearTables t;
+    if (row == 0 || row > 32767)
+        return t;
+    alignas(64) std::int16_t columns[2 * Near], rows[2 * Near];
+    const auto w = static_cast<std::int64_t>(row);
+    for (int d = -Near; d < Near; ++d) {
+        const std::int64_t c = tables.SignedColumns[d], r = tables.SignedRows[d];
+        const std::int64_t q = r / w;
+        if (c < INT16_MIN || c > INT16_MAX || q < INT16_MIN || q > INT16_MAX || q * w != r)
+            return t;
+        columns[d & (2 * Near - 1)] = static_cast<std::int16_t>(c);
+        rows[d & (2 * Near - 1)] = static_cast<std::int16_t>(q);
+    }
+    t.Columns0 = _mm512_load_si512(columns);
+    t.Columns1 = _mm512_load_si512(columns + Near);
+    t.Rows0 = _mm512_load_si512(rows);
+    t.Rows1 = _mm512_load_si512(rows + Near);
+    t.Usable = true;
+    return t;
+}
+
+// Sixteen differences widened to 32 bits and reduced keeping their sign, as
+// the reference's d % 2048.
+inline __m512i Reduce(__m512i d)
+{
+    const __m512i r = _mm512_and_si512(_mm512_abs_epi32(d), _mm512_set1_epi32(2047));
+    return _mm512_mask_sub_epi32(r, _mm512_cmplt_epi32_mask(d, _mm512_setzero_si512()), _mm512_setzero_si512(), r);
+}
+
+inline __m512i Widen(const std::int16_t* p)
+{
+    return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+// Thirty-two pixels a step. Both height differences come from saturating
+// 16-bit subtractions, so a difference beyond 16 bits cannot pass for a
+// small one. When all 64 lie in -32..31 the displacements are word permutes
+// of the near tables, paired and combined as column + rows * row by one
+// multiply-add; otherwise they are gathered from the signed tables. The
+// source is gathered only where it lies inside the picture; the other lanes
+// keep the destination's word.
+void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
+                   const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+{
+    std::size_t i = 0;
+    if (total < (std::size_t(1) << 30)) {
+        const TNearTables near = MakeNearTables(tables, row);
+        const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m512i limit = _mm512_set1_epi32(static_cast<int>(total));
+        const __m512i bias = _mm512_set1_epi16(Near);
+        const __m512i outside = _mm512_set1_epi16(static_cast<short>(~(2 * Near - 1)));
+        // Word k of c and of q side by side: k, 32 + k for k = 0..15, then 16..31.
+        alignas(64) static constexpr std::int16_t pairs[32] = {0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39,
+                                                              8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
+        const __m512i pairLo = _mm512_load_si512(pairs);
+        const __m512i pairHi = _mm512_add_epi16(pairLo, _mm512_set1_epi16(16));
+        const __m512i oneAndRow = _mm512_set1_epi32(static_cast<int>((row << 16) | 1));
+        for (; i + 32 <= count; i += 32) {
+            const __m512i h = _mm512_loadu_si512(heights + i);
+            const __m512i dx = _mm512_subs_epi16(_mm512_loadu_si512(heights + i + 1), h);
+            const __m512i dy = _mm512_subs_epi16(_mm512_loadu_si512(heights + i + row), h);
+            __m512i offsets[2];
+            const __m512i far = _mm512_or_si512(_mm512_add_epi16(dx, bias), _mm512_add_epi16(dy, bias));
+            if (near.Usable && _mm512_test_epi16_mask(far, outside) == 0) {
+                const __m512i c = _mm512_permutex2var_epi16(near.Columns0, dx, near.Columns1);
+                const __m512i q = _mm512_permutex2var_epi16(near.Rows0, dy, near.Rows1);
+                offsets[0] = _mm512_madd_epi16(_mm512_permutex2var_epi16(c, pairLo, q), oneAndRow);
+                offsets[1] = _mm512_madd_epi16(_mm512_permutex2var_epi16(c, pairHi, q), oneAndRow);
+            } else {
+                for (int half = 0; half < 2; ++half) {
+                    const std::size_t k = i + 16 * static_cast<std::size_t>(half);
+                    const __m512i hh = Widen(heights + k);
+                    const __m512i ex = Reduce(_mm512_sub_epi32(Widen(heights + k + 1), hh));
+                    const __m512i ey = Reduce(_mm512_sub_epi32(Widen(heights + k + row), hh));
+                    offsets[half] = _mm512_add_epi32(_mm512_i32gather_epi32(ex, tables.SignedColumns, 4),
+                                                     _mm512_i32gather_epi32(ey, tables.SignedRows, 4));
+                }
+            }
+            for (int half = 0; half < 2; ++half) {
+                const std::size_t k = i + 16 * static_cast<std::size_t>(half);
+                const __m512i j = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(k)), iota),
+                                                   offsets[half]);
+                const __mmask16 inside = _mm512_cmplt_epu32_mask(j, limit);
+                const __m512i old = _mm512_loadu_si512(dest + k);
+                _mm512_storeu_si512(dest + k, _mm512_mask_i32gather_epi32(old, inside, j, src, 4));
+            }
+        }
+    }
+    const auto n = static_cast<std::int64_t>(total);
+    for (; i < count; ++i) {
+        const std::int32_t h = heights[i];
+        const std::int64_t j = static_cast<std::int64_t>(i) + tables.SignedColumns[(heights[i + 1] - h) % 2048] +
+                               tables.SignedRows[(heights[i + row] - h) % 2048];
+        if (static_cast<std::uint64_t>(j) < static_cast<std::uint64_t>(n))
+            dest[i] = src[j];
+    }
+}
+
+// Sixteen byte offsets, one gather.
+void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm512_storeu_si512(dest + i, _mm512_i32gather_epi32(_mm512_loadu_si512(map + i), src, 1));
+    Translate_ref(src, map + i, dest + i, count - i);
+}
+
+} // namespace
+
+const TGraphicsKernels& KernelsAvx512()
+{
+    static const TGraphicsKernels table{
+        simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
+        TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
+    };
+    return table;
+}
+
+} // namespace nocteva

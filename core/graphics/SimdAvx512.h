@@ -1,0 +1,69 @@
+#pragma once
+// The vector vocabulary of SimdKernels.inl on AVX-512 (512 bits, 16 pixels;
+// byte and word instructions). Unpacking and packing work within each
+// 128-bit quarter, so an unpack followed by a pack keeps the pixel order.
+// Included only by the AVX-512 kernel file.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace nocteva::simd {
+
+struct Avx512 {
+    using Reg = __m512i;
+    static constexpr std::size_t Pixels = 16;
+
+    static Reg Load(const void* p) { return _mm512_loadu_si512(p); }
+    static void Store(void* p, Reg v) { _mm512_storeu_si512(p, v); }
+    static Reg Zero() { return _mm512_setzero_si512(); }
+    static Reg Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+    static Reg Set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+    static Reg And(Reg a, Reg b) { return _mm512_and_si512(a, b); }
+    static Reg Or(Reg a, Reg b) { return _mm512_or_si512(a, b); }
+    // a | (b & mask) in one instruction.
+    static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm512_ternarylogic_epi32(a, b, mask, 0xF8); }
+    static Reg UnpackLo8(Reg a, Reg b) { return _mm512_unpacklo_epi8(a, b); }
+    static Reg UnpackHi8(Reg a, Reg b) { return _mm512_unpackhi_epi8(a, b); }
+    static Reg UnpackLo16(Reg a, Reg b) { return _mm512_unpacklo_epi16(a, b); }
+    static Reg UnpackHi16(Reg a, Reg b) { return _mm512_unpackhi_epi16(a, b); }
+    static Reg PackUS16(Reg a, Reg b) { return _mm512_packus_epi16(a, b); }
+    static Reg PackS32(Reg a, Reg b) { return _mm512_packs_epi32(a, b); }
+    static Reg Xor(Reg a, Reg b) { return _mm512_xor_si512(a, b); }
+    // (a ^ b) & mask, ~(a & b) & mask: one instruction each.
+    static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm512_ternarylogic_epi32(a, b, mask, 0x28); }
+    static Reg AndNotBoth(Reg a, Reg b, Reg mask) { return _mm512_ternarylogic_epi32(a, b, mask, 0x2A); }
+    // Byte averages rounded up.
+    static Reg AvgUp8(Reg a, Reg b) { return _mm512_avg_epu8(a, b); }
+    static Reg Sub8(Reg a, Reg b) { return _mm512_sub_epi8(a, b); }
+    static Reg Add16(Reg a, Reg b) { return _mm512_add_epi16(a, b); }
+    static Reg Sub16(Reg a, Reg b) { return _mm512_sub_epi16(a, b); }
+    static Reg Mulhi16(Reg a, Reg b) { return _mm512_mulhi_epi16(a, b); }
+    static Reg Add32(Reg a, Reg b) { return _mm512_add_epi32(a, b); }
+    static Reg Sub32(Reg a, Reg b) { return _mm512_sub_epi32(a, b); }
+    template <int N> static Reg Srli16(Reg a) { return _mm512_srli_epi16(a, N); }
+    template <int N> static Reg Slli16(Reg a) { return _mm512_slli_epi16(a, N); }
+    template <int N> static Reg Slli32(Reg a) { return _mm512_slli_epi32(a, N); }
+    template <int N> static Reg Srli32(Reg a) { return _mm512_srli_epi32(a, N); }
+    template <int N> static Reg Srai32(Reg a) { return _mm512_srai_epi32(a, N); }
+    static __m128i Count(int n) { return _mm_cvtsi32_si128(n); }
+    static Reg Sll16(Reg a, __m128i n) { return _mm512_sll_epi16(a, n); }
+    static Reg Srl16(Reg a, __m128i n) { return _mm512_srl_epi16(a, n); }
+    // The pixels one to the left of cur (the last of prev first) and one to
+    // the right of cur (the first of next last).
+    static Reg PrevPixels(Reg prev, Reg cur) { return _mm512_alignr_epi32(cur, prev, 15); }
+    static Reg NextPixels(Reg cur, Reg next) { return _mm512_alignr_epi32(next, cur, 1); }
+    // Sixteen weight bytes, each in both 16-bit lanes of its pixel's word:
+    // one byte permute that zeroes the high byte of every lane.
+    static Reg PixelWeights(const std::uint8_t* w)
+    {
+        const Reg select = _mm512_set_epi8(0, 15, 0, 15, 0, 14, 0, 14, 0, 13, 0, 13, 0, 12, 0, 12,
+                                           0, 11, 0, 11, 0, 10, 0, 10, 0, 9, 0, 9, 0, 8, 0, 8,
+                                           0, 7, 0, 7, 0, 6, 0, 6, 0, 5, 0, 5, 0, 4, 0, 4,
+                                           0, 3, 0, 3, 0, 2, 0, 2, 0, 1, 0, 1, 0, 0, 0, 0);
+        const Reg bytes = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+        return _mm512_maskz_permutexvar_epi8(0x5555555555555555ULL, select, bytes);
+    }
+};
+
+} // namespace nocteva::simd
