@@ -4,6 +4,8 @@
 #include <QScreen>
 
 #ifdef NOCTEVA_HAVE_XRANDR
+#include <QtGui/qguiapplication_platform.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #endif
@@ -32,14 +34,28 @@ bool ToolkitMode(TDisplayMode& mode)
 }
 
 #ifdef NOCTEVA_HAVE_XRANDR
-// Our own connection to the X server, only when the toolkit itself runs on X11.
+// The name of the X display the toolkit runs on, which need not be $DISPLAY
+// (the program may have been given -display); empty when unknown.
+QByteArray ToolkitDisplayName()
+{
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (Display* display = x11->display())
+            return QByteArray(DisplayString(display));
+#endif
+    return {};
+}
+
+// Our own connection to the X server, only when the toolkit itself runs on X11,
+// and to the same display.
 class TRandR {
 public:
     TRandR()
     {
         if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
-        FDisplay = XOpenDisplay(nullptr);
+        const QByteArray name = ToolkitDisplayName();
+        FDisplay = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
         if (!FDisplay)
             return;
         int eventBase, errorBase;
