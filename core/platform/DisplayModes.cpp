@@ -128,19 +128,40 @@ public:
         return ok;
     }
 
-    bool Switch(std::int32_t sizeIndex, std::int16_t rate)
+    // The server's sizes may have changed since the list was made (an output
+    // lost a mode), so the mode is looked up again by its size and rate: a
+    // stale size index could name another size, or one the server rejects.
+    bool Switch(const TDisplayMode& mode)
     {
         XRRScreenConfiguration* config = XRRGetScreenInfo(FDisplay, FRoot);
         if (!config)
             return false;
-        Rotation rotation;
-        XRRConfigCurrentConfiguration(config, &rotation);
-        const Status status = rate > 0
-            ? XRRSetScreenConfigAndRate(FDisplay, config, FRoot, sizeIndex, rotation, rate, CurrentTime)
-            : XRRSetScreenConfig(FDisplay, config, FRoot, sizeIndex, rotation, CurrentTime);
+        int sizeCount = 0;
+        XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
+        int size = -1;
+        for (int s = 0; s < sizeCount && size < 0; ++s) {
+            if (sizes[s].width != mode.Width || sizes[s].height != mode.Height)
+                continue;
+            int rateCount = 0;
+            short* rates = XRRConfigRates(config, s, &rateCount);
+            bool offered = mode.Rate == 0;
+            for (int r = 0; r < rateCount && !offered; ++r)
+                offered = rates[r] == mode.Rate;
+            if (offered)
+                size = s;
+        }
+        bool switched = false;
+        if (size >= 0) {
+            Rotation rotation;
+            XRRConfigCurrentConfiguration(config, &rotation);
+            const Status status = mode.Rate > 0
+                ? XRRSetScreenConfigAndRate(FDisplay, config, FRoot, size, rotation, mode.Rate, CurrentTime)
+                : XRRSetScreenConfig(FDisplay, config, FRoot, size, rotation, CurrentTime);
+            XSync(FDisplay, False);
+            switched = status == RRSetConfigSuccess;
+        }
         XRRFreeScreenConfigInfo(config);
-        XSync(FDisplay, False);
-        return status == Success;
+        return switched;
     }
 
 private:
@@ -204,7 +225,7 @@ bool SwitchDisplayMode(const TDisplayMode& mode)
         if (!RandR().Current(GOriginal))
             return false;
     }
-    if (!RandR().Switch(mode.SizeIndex, mode.Rate))
+    if (!RandR().Switch(mode))
         return false;
     GSwitched = true;
     return true;
@@ -219,7 +240,7 @@ bool RestoreDefaultDisplayMode()
 #ifdef NOCTEVA_HAVE_XRANDR
     if (!GSwitched)
         return true;
-    if (!RandR().Switch(GOriginal.SizeIndex, GOriginal.Rate))
+    if (!RandR().Switch(GOriginal))
         return false;
     GSwitched = false;
     return true;

@@ -19,8 +19,9 @@ struct TDisplayMode {
     std::int32_t BitsPerPixel = 0;
     std::int32_t Frequency = 0; // Hz; 0 unknown, 1 the hardware default
     std::uint32_t DisplayFlags = 0;
-    // The server's handles of the mode (size and rate index); -1 for a mode
-    // that cannot be switched to.
+    // The server's size index and rate when the list was made; SizeIndex -1
+    // for a mode that cannot be switched to. A switch looks the size up again
+    // by width, height and rate, as the server's sizes may have changed.
     std::int32_t SizeIndex = -1;
     std::int16_t Rate = 0;
 };
