@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -74,16 +73,17 @@ public:
 
     bool Start(const std::string& program, std::string& error)
     {
+        // The server's messages, for a failure report; the file has no name
+        // left to clean up after a crash.
         char logName[] = "/tmp/nocteva-xvfb-XXXXXX";
-        const int log = mkstemp(logName);
-        if (log < 0) {
+        FLog = mkstemp(logName);
+        if (FLog < 0) {
             error = "cannot create the Xvfb log";
             return false;
         }
-        FLogName = logName;
+        unlink(logName);
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {
-            close(log);
             error = "pipe failed";
             return false;
         }
@@ -98,14 +98,13 @@ public:
             const int devNull = open("/dev/null", O_RDWR);
             dup2(devNull, 0);
             dup2(devNull, 1);
-            dup2(log, 2);
+            dup2(FLog, 2);
             const std::string fd = std::to_string(pipeFds[1]);
             execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
                   "1600x1200x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);
-        close(log);
         if (FPid < 0) {
             close(pipeFds[0]);
             error = "fork failed";
@@ -148,9 +147,9 @@ public:
             }
             FPid = -1;
         }
-        if (!FLogName.empty()) {
-            unlink(FLogName.c_str());
-            FLogName.clear();
+        if (FLog >= 0) {
+            close(FLog);
+            FLog = -1;
         }
     }
 
@@ -159,18 +158,14 @@ public:
 private:
     std::string Log() const
     {
-        std::string text;
-        if (FILE* f = std::fopen(FLogName.c_str(), "r")) {
-            char buffer[4096];
-            text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-            std::fclose(f);
-        }
-        return text;
+        char buffer[4096];
+        const ssize_t n = pread(FLog, buffer, sizeof buffer, 0);
+        return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
     }
 
     pid_t FPid = -1;
     std::string FName;
-    std::string FLogName;
+    int FLog = -1;
 };
 
 // The test's own connection, to change the server and to ask it what it shows.
