@@ -56,13 +56,51 @@ inline __m512i Widen(const std::int16_t* p)
     return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
+// The source words at the 16 indices j into dest's 16 words at k, which keep
+// their value where j lies outside the picture. Gathers cost about a cycle a
+// word, so where the picture lies around k on both sides by more than a row,
+// the words come from three windows of 32 instead: from k - 8 in this row and
+// the rows above and below, picked by permutes. Only the lanes that none of
+// them holds are gathered.
+inline void Fetch(const std::uint32_t* src, std::uint32_t* dest, std::size_t k, __m512i j, std::size_t row,
+                  std::size_t total)
+{
+    __mmask16 rest = 0xFFFF;
+    __m512i out = _mm512_loadu_si512(dest + k);
+    if (k >= row + 8 && k + row + 24 <= total) {
+        const std::uint32_t* base = src + k - 8;
+        const __m512i width = _mm512_set1_epi32(32);
+        const __m512i rows = _mm512_set1_epi32(static_cast<int>(row));
+        const __m512i rel = _mm512_sub_epi32(j, _mm512_set1_epi32(static_cast<int>(k - 8)));
+        const __mmask16 here = _mm512_cmplt_epu32_mask(rel, width);
+        out = _mm512_mask_mov_epi32(out, here, _mm512_permutex2var_epi32(_mm512_loadu_si512(base), rel,
+                                                                          _mm512_loadu_si512(base + 16)));
+        rest = static_cast<__mmask16>(~here);
+        if (rest) {
+            const __m512i relUp = _mm512_add_epi32(rel, rows), relDown = _mm512_sub_epi32(rel, rows);
+            const __mmask16 up = _mm512_mask_cmplt_epu32_mask(rest, relUp, width);
+            const __mmask16 down = _mm512_mask_cmplt_epu32_mask(rest, relDown, width);
+            if (up)
+                out = _mm512_mask_mov_epi32(out, up, _mm512_permutex2var_epi32(_mm512_loadu_si512(base - row), relUp,
+                                                                              _mm512_loadu_si512(base - row + 16)));
+            if (down)
+                out = _mm512_mask_mov_epi32(out, down, _mm512_permutex2var_epi32(_mm512_loadu_si512(base + row), relDown,
+                                                                                _mm512_loadu_si512(base + row + 16)));
+            rest = static_cast<__mmask16>(rest & ~(up | down));
+        }
+    }
+    if (rest) {
+        const __mmask16 inside = _mm512_mask_cmplt_epu32_mask(rest, j, _mm512_set1_epi32(static_cast<int>(total)));
+        out = _mm512_mask_i32gather_epi32(out, inside, j, src, 4);
+    }
+    _mm512_storeu_si512(dest + k, out);
+}
+
 // Thirty-two pixels a step. Both height differences come from saturating
 // 16-bit subtractions, so a difference beyond 16 bits cannot pass for a
 // small one. When all 64 lie in -32..31 the displacements are word permutes
 // of the near tables, paired and combined as column + rows * row by one
-// multiply-add; otherwise they are gathered from the signed tables. The
-// source is gathered only where it lies inside the picture; the other lanes
-// keep the destination's word.
+// multiply-add; otherwise they are gathered from the signed tables.
 void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                    const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
 {
@@ -70,7 +108,6 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
     if (total < (std::size_t(1) << 30)) {
         const TNearTables near = MakeNearTables(tables, row);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m512i limit = _mm512_set1_epi32(static_cast<int>(total));
         const __m512i bias = _mm512_set1_epi16(Near);
         const __m512i outside = _mm512_set1_epi16(static_cast<short>(~(2 * Near - 1)));
         // Word k of c and of q side by side: k, 32 + k for k = 0..15, then 16..31.
@@ -104,9 +141,7 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
                 const std::size_t k = i + 16 * static_cast<std::size_t>(half);
                 const __m512i j = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(k)), iota),
                                                    offsets[half]);
-                const __mmask16 inside = _mm512_cmplt_epu32_mask(j, limit);
-                const __m512i old = _mm512_loadu_si512(dest + k);
-                _mm512_storeu_si512(dest + k, _mm512_mask_i32gather_epi32(old, inside, j, src, 4));
+                Fetch(src, dest, k, j, row, total);
             }
         }
     }

@@ -25,7 +25,14 @@ struct Avx2 {
     static Reg UnpackLo16(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }
     static Reg UnpackHi16(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
     static Reg PackUS16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
-    static Reg PackS32(Reg a, Reg b) { return _mm256_packs_epi32(a, b); }
+    // The low 16 bits of each 32-bit lane of UnpackLo16 / UnpackHi16 results,
+    // back in the order before unpacking (made signed so the pack cannot saturate).
+    static Reg PackLow16(Reg lo, Reg hi)
+    {
+        return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(lo, 16), 16), _mm256_srai_epi32(_mm256_slli_epi32(hi, 16), 16));
+    }
+    // Adjacent signed 16-bit products summed into 32 bits.
+    static Reg MaddPairs16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
     static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
     // (a ^ b) & mask, ~(a & b) & mask
     static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm256_and_si256(_mm256_xor_si256(a, b), mask); }

@@ -28,7 +28,17 @@ struct Avx512 {
     static Reg UnpackLo16(Reg a, Reg b) { return _mm512_unpacklo_epi16(a, b); }
     static Reg UnpackHi16(Reg a, Reg b) { return _mm512_unpackhi_epi16(a, b); }
     static Reg PackUS16(Reg a, Reg b) { return _mm512_packus_epi16(a, b); }
-    static Reg PackS32(Reg a, Reg b) { return _mm512_packs_epi32(a, b); }
+    // The low 16 bits of each 32-bit lane of UnpackLo16 / UnpackHi16 results,
+    // back in the order before unpacking: one word permute.
+    static Reg PackLow16(Reg lo, Reg hi)
+    {
+        alignas(64) static constexpr std::int16_t order[32] = {0,  2,  4,  6,  32, 34, 36, 38, 8,  10, 12,
+                                                               14, 40, 42, 44, 46, 16, 18, 20, 22, 48, 50,
+                                                               52, 54, 24, 26, 28, 30, 56, 58, 60, 62};
+        return _mm512_permutex2var_epi16(lo, _mm512_load_si512(order), hi);
+    }
+    // Adjacent signed 16-bit products summed into 32 bits.
+    static Reg MaddPairs16(Reg a, Reg b) { return _mm512_madd_epi16(a, b); }
     static Reg Xor(Reg a, Reg b) { return _mm512_xor_si512(a, b); }
     // (a ^ b) & mask, ~(a & b) & mask: one instruction each.
     static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm512_ternarylogic_epi32(a, b, mask, 0x28); }

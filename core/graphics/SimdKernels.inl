@@ -110,17 +110,17 @@ void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, st
     Smooth_ref(src, dest, i, end, row);
 }
 
+// The four neighbours add up beyond 16 bits, so the step works in 32-bit
+// lanes: the neighbours come paired (north with south, east with west) and
+// one multiply-add by ones sums each pair.
 template <class V>
-inline typename V::Reg WaterHalf(typename V::Reg n, typename V::Reg s, typename V::Reg e, typename V::Reg w,
-                                 typename V::Reg old)
+inline typename V::Reg WaterHalf(typename V::Reg northSouth, typename V::Reg eastWest, typename V::Reg old,
+                                 typename V::Reg ones)
 {
-    // 32-bit lanes: the four neighbours add up beyond 16 bits.
-    auto sum = V::Add32(V::Add32(n, s), V::Add32(e, w));
+    auto sum = V::Add32(V::MaddPairs16(northSouth, ones), V::MaddPairs16(eastWest, ones));
     sum = V::template Srai32<1>(V::Add32(sum, V::template Srli32<31>(sum))); // halve toward zero
-    auto v = V::Sub32(sum, old);
-    v = V::Sub32(v, V::template Srai32<4>(v));
-    // Keep the low 16 bits as a signed value so that packing cannot saturate.
-    return V::template Srai32<16>(V::template Slli32<16>(v));
+    const auto v = V::Sub32(sum, old);
+    return V::Sub32(v, V::template Srai32<4>(v));
 }
 
 template <class V>
@@ -134,14 +134,15 @@ void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t 
 {
     using R = typename V::Reg;
     constexpr std::size_t step = V::Pixels * 2; // 16-bit heights per register
+    const R ones = V::Set16(1);
     std::size_t i = begin;
     for (; i + step <= end; i += step) {
         const R n = V::Load(current + i - row), s = V::Load(current + i + row);
         const R e = V::Load(current + i + 1), w = V::Load(current + i - 1);
         const R old = V::Load(previous + i);
-        const R lo = WaterHalf<V>(WidenLo16<V>(n), WidenLo16<V>(s), WidenLo16<V>(e), WidenLo16<V>(w), WidenLo16<V>(old));
-        const R hi = WaterHalf<V>(WidenHi16<V>(n), WidenHi16<V>(s), WidenHi16<V>(e), WidenHi16<V>(w), WidenHi16<V>(old));
-        V::Store(previous + i, V::PackS32(lo, hi));
+        const R lo = WaterHalf<V>(V::UnpackLo16(n, s), V::UnpackLo16(e, w), WidenLo16<V>(old), ones);
+        const R hi = WaterHalf<V>(V::UnpackHi16(n, s), V::UnpackHi16(e, w), WidenHi16<V>(old), ones);
+        V::Store(previous + i, V::PackLow16(lo, hi));
     }
     WaterStep_ref(current, previous, i, end, row);
 }

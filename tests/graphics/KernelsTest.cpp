@@ -100,29 +100,35 @@ TEST_P(KernelsTest, TranslateEqualsReference)
 
 TEST_P(KernelsTest, RefractEqualsReference)
 {
+    // Wide tables send most sources far away; narrow ones (offsets 0..2, as a
+    // real refraction index gives for small slopes) keep them beside the
+    // pixel, in its row or the rows above and below. Height ranges of 4 and
+    // 20 give differences inside and across -32..31; 32768 gives differences
+    // beyond 16 bits.
     std::vector<std::int32_t> table(4096), columns(4096), rows(4096);
-    for (auto& t : table)
-        t = static_cast<std::int32_t>(FRandom() & 255);
-    for (std::size_t w : {2, 4, 6, 18, 64})
-        for (std::size_t h : {2, 3, 8})
-            for (int range : {4, 300, 32768}) {
-                const std::size_t total = w * h;
-                for (int d = -2048; d < 2048; ++d) {
-                    const std::int32_t o = table[static_cast<std::size_t>(d + 2048)];
-                    columns[static_cast<std::size_t>(d + 2048)] = d < 0 ? -o : o;
-                    rows[static_cast<std::size_t>(d + 2048)] = (d < 0 ? -o : o) * static_cast<std::int32_t>(w);
+    for (std::uint32_t spread : {256u, 3u})
+        for (std::size_t w : {2, 4, 6, 18, 64, 100})
+            for (std::size_t h : {2, 3, 8})
+                for (int range : {4, 20, 300, 32768}) {
+                    for (auto& t : table)
+                        t = static_cast<std::int32_t>(FRandom() % spread);
+                    const std::size_t total = w * h;
+                    for (int d = -2048; d < 2048; ++d) {
+                        const std::int32_t o = table[static_cast<std::size_t>(d + 2048)];
+                        columns[static_cast<std::size_t>(d + 2048)] = d < 0 ? -o : o;
+                        rows[static_cast<std::size_t>(d + 2048)] = (d < 0 ? -o : o) * static_cast<std::int32_t>(w);
+                    }
+                    const TRefractionTables tables{table.data() + 2048, columns.data() + 2048, rows.data() + 2048};
+                    const auto src = Pixels(total);
+                    const auto heights = Heights(total, range);
+                    std::vector<std::uint32_t> ref(total, 9), fast(total, 9);
+                    Refract_ref(src.data(), ref.data(), heights.data(), tables, total - w - 1, w, total);
+                    K().Refract(src.data(), fast.data(), heights.data(), tables, total - w - 1, w, total);
+                    ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range << " spread " << spread;
+                    std::vector<std::uint32_t> scalar(total, 9);
+                    Refract_scalar(src.data(), scalar.data(), heights.data(), tables, total - w - 1, w, total);
+                    ASSERT_EQ(scalar, ref);
                 }
-                const TRefractionTables tables{table.data() + 2048, columns.data() + 2048, rows.data() + 2048};
-                const auto src = Pixels(total);
-                const auto heights = Heights(total, range);
-                std::vector<std::uint32_t> ref(total, 9), fast(total, 9);
-                Refract_ref(src.data(), ref.data(), heights.data(), tables, total - w - 1, w, total);
-                K().Refract(src.data(), fast.data(), heights.data(), tables, total - w - 1, w, total);
-                ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range;
-                std::vector<std::uint32_t> scalar(total, 9);
-                Refract_scalar(src.data(), scalar.data(), heights.data(), tables, total - w - 1, w, total);
-                ASSERT_EQ(scalar, ref);
-            }
 }
 
 TEST_P(KernelsTest, WaterStepEqualsReference)
