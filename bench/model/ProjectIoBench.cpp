@@ -3,7 +3,9 @@
 // file on the same disk in the same run. Each step runs in a process of its
 // own so that its peak memory can be told apart from the others'.
 //
-//   project_io_bench [--media-mb N] [--dir DIR]
+//   project_io_bench [--media-mb N] [--dir DIR] [--repeat N] [--keep]
+//
+// --keep leaves the folder with the project and what was built from it.
 
 #include "core/model/MediaManager.h"
 #include "core/model/ModelClasses.h"
@@ -12,6 +14,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,11 +125,17 @@ int main(int argc, char** argv)
 {
     int mediaMb = 300;
     fs::path dir = fs::temp_directory_path() / ("nocteva-project-bench-" + std::to_string(::getpid()));
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--media-mb") == 0)
-            mediaMb = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--dir") == 0)
-            dir = argv[i + 1];
+    bool keep = false;
+    int repeat = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0)
+            keep = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--repeat") == 0)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (i + 1 < argc && std::strcmp(argv[i], "--media-mb") == 0)
+            mediaMb = std::atoi(argv[++i]);
+        else if (i + 1 < argc && std::strcmp(argv[i], "--dir") == 0)
+            dir = argv[++i];
     }
     fs::create_directories(dir / "tmp");
     ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
@@ -164,36 +173,63 @@ int main(int argc, char** argv)
         return 0.0;
     });
 
-    const TResult save = InChild([&] {
+    // Every step runs `repeat` times, each time into targets that do not
+    // exist yet and after the step's own preparation reached the disk; the
+    // table shows the median time and the highest peak memory.
+    auto measure = [&](const std::vector<fs::path>& targets, const std::function<double()>& step) {
+        std::vector<double> seconds;
+        TResult result;
+        for (int i = 0; i < repeat; ++i) {
+            for (const auto& target : targets) {
+                std::error_code ignored;
+                fs::remove(target, ignored);
+            }
+            const TResult r = InChild(step);
+            seconds.push_back(r.Seconds);
+            result.PeakKiB = std::max(result.PeakKiB, r.PeakKiB);
+        }
+        std::sort(seconds.begin(), seconds.end());
+        result.Seconds = seconds[seconds.size() / 2];
+        return result;
+    };
+    const fs::path backupFile = dir / "Bench.bak";
+    // Saving over a project saved before, as an author does: the file and
+    // its backup exist.
+    const TResult save = measure({projectFile, backupFile}, [&] {
         TScreenSaverProject p;
         MakeProject(p, media, projectFile);
-        p.SaveProject(kIgnore); // the first save writes no backup
+        p.SaveProject(kIgnore);
+        p.SaveProject(kIgnore);
+        ::sync();
         return Time([&] { p.SaveProject(kIgnore); });
     });
-    const TResult cp = InChild([&] {
+    const TResult cp = measure({dir / "copy.psc"}, [&] {
         return Time([&] {
             const std::string command = "cp '" + projectFile.string() + "' '" + (dir / "copy.psc").string() + "'";
             if (std::system(command.c_str()) != 0)
                 std::exit(1);
         });
     });
-    const TResult load = InChild([&] {
+    const TResult load = measure({}, [&] {
         TScreenSaverProject p;
         return Time([&] { p.LoadProject(projectFile.string(), kIgnore); });
     });
-    const TResult buildScr = InChild([&] {
+    const TResult buildScr = measure({dir / "Bench.scr"}, [&] {
         TScreenSaverProject p;
         p.LoadProject(projectFile.string(), kIgnore);
+        ::sync();
         return Time([&] { BuildScreenSaver(p, (dir / "Bench.scr").string()); });
     });
-    const TResult buildSetup = InChild([&] {
+    const TResult buildSetup = measure({dir / "Setup_Bench"}, [&] {
         TScreenSaverProject p;
         p.LoadProject(projectFile.string(), kIgnore);
+        ::sync();
         return Time([&] { BuildSetupFromProject(p, (dir / "Setup_Bench").string()); });
     });
 
     const double fileMb = static_cast<double>(fs::file_size(projectFile)) / 1048576.0;
-    std::printf("Project file: %.1f MB, %zu media\n\n", fileMb, media.size());
+    std::printf("Project file: %.1f MB, %zu media; median of %d runs of each step\n\n", fileMb, media.size(),
+                repeat);
     std::printf("%-22s %9s %9s %8s %12s %14s\n", "step", "seconds", "x cp", "target", "peak RSS MB",
                 "above empty MB");
     auto row = [&](const char* name, const TResult& r, double target) {
@@ -209,7 +245,9 @@ int main(int argc, char** argv)
     std::printf("%-22s %9s %9s %8s %12.1f\n", "empty project", "", "", "", empty.PeakKiB / 1024.0);
     std::printf("\nPeak memory target: at most 64 MB above the empty project's in every step.\n");
 
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    if (!keep) {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
     return 0;
 }

@@ -33,6 +33,8 @@ TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int 
     // later item overwrites: gathered, they reach the file in large writes.
     if (mode == ModeWrite || mode == ModeReadWrite)
         FFile->SetWriteBuffer(TFileStream::DefaultWriteBuffer);
+    else
+        FFile->SetReadAhead(TFileStream::StreamingBuffer);
     std::optional<TDataRegion> region;
     // A write-only file cannot be read: it is taken to carry no data.
     if (mode != ModeWrite) {

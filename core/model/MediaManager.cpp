@@ -96,7 +96,11 @@ void TMedia::ReadInnerProperties(TPropertyBag& bag)
     UnloadPicture();
     NewWorkingFile();
     TFileStream file(WorkingFileName(), fmCreate);
+    // The content arrives in chunks of 64 KiB: gathered, it reaches the
+    // working file in large writes.
+    file.SetWriteBuffer(TFileStream::StreamingBuffer);
     bag.ReadStream("MediaContent", file);
+    file.Flush();
 }
 
 void TMedia::WriteInnerProperties(TPropertyBag& bag) const

@@ -242,6 +242,7 @@ void TScreenSaverProject::LoadProject(const std::string& fileName, const TProper
     // project as it was.
     TScreenSaverProject loaded;
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    stream.SetReadAhead(TFileStream::StreamingBuffer);
     if (!loaded.LoadFromStream(stream, onError))
         throw EReadError();
     std::swap(FScreenSaverInfo, loaded.FScreenSaverInfo);
@@ -286,19 +287,31 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
     // project first. Only then does the previous file become the backup (by
     // renaming: it is the same bytes a copy would hold, without writing them
     // again) and the new file take the project's name. A save that fails on
-    // the way leaves the previous file and backup as they were; at no moment
-    // is there neither a complete project file nor its backup.
+    // the way leaves the previous file as it was; at no moment is there
+    // neither a complete project file nor its backup.
     const std::string projectFile = ProjectFileName();
     const std::string backupFile = BackupFileName();
-    TTempFile temp(CreateUniqueFileIn(FFolder.empty() ? std::string(".") : FFolder, ".nocteva-save-", "tmp", 0666));
-    {
-        TFileStream out(temp.Path(), fmCreate);
-        out.SetWriteBuffer(TFileStream::DefaultWriteBuffer);
-        SaveToStream(out, onError);
-        out.Flush();
-    }
+    const std::string folder = FFolder.empty() ? std::string(".") : FFolder;
     struct stat previous {};
     const bool hadFile = ::stat(projectFile.c_str(), &previous) == 0;
+    TTempFile temp(CreateUniqueFileIn(folder, ".nocteva-save-", "tmp", 0666));
+    // The backup of the save before is about to be replaced: its storage
+    // takes the new file instead of being given back while new storage is
+    // taken (writing over what the file system holds costs a fraction of
+    // both). Only a plain file of ours with no other name is taken so.
+    struct stat backup {};
+    const bool reuseBackup = hadFile && ::lstat(backupFile.c_str(), &backup) == 0 && S_ISREG(backup.st_mode) &&
+                             backup.st_nlink == 1 && backup.st_uid == ::geteuid() &&
+                             std::rename(backupFile.c_str(), temp.Path().c_str()) == 0;
+    {
+        TFileStream out(temp.Path(), reuseBackup ? fmOpenReadWrite : fmCreate);
+        out.SetWriteBuffer(TFileStream::DefaultWriteBuffer);
+        SaveToStream(out, onError);
+        const std::int64_t end = out.Seek(0, TSeekOrigin::soCurrent);
+        out.Flush();
+        if (reuseBackup)
+            out.SetSize(end);
+    }
     if (hadFile)
         ::chmod(temp.Path().c_str(), previous.st_mode & 07777);
     if (hadFile && std::rename(projectFile.c_str(), backupFile.c_str()) != 0)

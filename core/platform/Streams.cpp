@@ -159,7 +159,19 @@ TFileStream::TFileStream(const std::string& fileName, std::uint32_t mode)
     : FFileName(fileName)
 {
     if ((mode & fmCreate) == fmCreate) {
-        FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // An existing file is emptied only when it holds something: the file
+        // system takes emptying a file as the start of replacing its contents
+        // and then forces everything written to the disk when it is closed,
+        // which a file just made (a working file, a file under a temporary
+        // name) has no need of.
+        FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (FHandle >= 0 && ::fstat(FHandle, &st) == 0 && st.st_size > 0 && ::ftruncate(FHandle, 0) != 0) {
+            const int error = errno;
+            ::close(FHandle);
+            FHandle = -1;
+            errno = error;
+        }
         if (FHandle < 0)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
         return;
@@ -228,7 +240,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
         FPosition += count;
         return count;
     }
-    if (count >= ReadAhead) {
+    if (count >= FReadAhead) {
         const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
             return ::pread(FHandle, p + at, n, static_cast<off_t>(FPosition + at));
         });
@@ -236,8 +248,8 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
         return done;
     }
     // A small read fills the read-ahead buffer from the position on.
-    FReadBuffer.resize(static_cast<std::size_t>(ReadAhead));
-    const std::int64_t got = TransferAll(ReadAhead, [&](std::int64_t at, std::size_t n) {
+    FReadBuffer.resize(static_cast<std::size_t>(FReadAhead));
+    const std::int64_t got = TransferAll(FReadAhead, [&](std::int64_t at, std::size_t n) {
         return ::pread(FHandle, FReadBuffer.data() + at, n, static_cast<off_t>(FPosition + at));
     });
     FReadBuffer.resize(static_cast<std::size_t>(got));
@@ -246,6 +258,13 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
     std::memcpy(p, FReadBuffer.data(), static_cast<std::size_t>(n));
     FPosition += n;
     return n;
+}
+
+void TFileStream::SetReadAhead(std::int64_t size)
+{
+    FReadAhead = std::max<std::int64_t>(size, 1);
+    FReadBuffer.clear();
+    FReadBuffer.shrink_to_fit();
 }
 
 void TFileStream::SetWriteBuffer(std::int64_t size)

@@ -123,7 +123,16 @@ public:
     // cannot be written (the disk is full, say); they are dropped then.
     void Flush();
 
+    // Reads of less than `size` bytes fill a buffer of that size from the
+    // position on and are served from it while they stay inside; larger
+    // reads go straight to the file. Readers that walk a large file from
+    // start to end (many small items and chunks of stored data) read far
+    // ahead and so read the file in few large pieces.
+    void SetReadAhead(std::int64_t size);
+
+    static constexpr std::int64_t DefaultReadAhead = 8192;
     static constexpr std::int64_t DefaultWriteBuffer = 256 * 1024;
+    static constexpr std::int64_t StreamingBuffer = 1024 * 1024;
 
 private:
     // Room for count bytes at the position inside the gathering buffer,
@@ -132,7 +141,7 @@ private:
 
     // Every access names its offset (pread/pwrite), so moving the position
     // costs nothing; small reads are served from a read-ahead buffer.
-    static constexpr std::int64_t ReadAhead = 8192;
+    std::int64_t FReadAhead = DefaultReadAhead;
     std::string FFileName;
     int FHandle = -1;
     std::int64_t FPosition = 0;

@@ -150,18 +150,43 @@ TEST_F(ModelFiles, ASaveThatFailsKeepsTheFileAndBackupAndLaterSavesRotateThem)
     EXPECT_EQ(fs::status(Dir / "Sky.psc").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    // A media whose working file went away makes the save fail: the file and
-    // its backup stay as they were, and nothing else is left in the folder.
-    p.InsertSequence(-1, Sequence(1000, id));
-    fs::remove(p.MediaManager().FindMedia(id)->WorkingFileName());
+    // The next save takes over the storage of the backup it replaces, which
+    // holds more than the new file; a backup with another name as well is
+    // left alone.
+    while (p.Sequences().Count() > 0)
+        p.DeleteSequence(0);
+    p.InsertSequence(-1, Sequence(1000));
+    p.SaveProject(kIgnore);
+    const std::string small = Read((Dir / "Sky.psc").string());
+    EXPECT_EQ(Read((Dir / "Sky.bak").string()), second);
+    fs::create_hard_link(Dir / "Sky.bak", Dir / "kept.bak");
+    p.SaveProject(kIgnore);
+    EXPECT_EQ(Read((Dir / "kept.bak").string()), second);
+    EXPECT_EQ(Read((Dir / "Sky.bak").string()), small);
+    fs::remove(Dir / "kept.bak");
+    p.SaveProject(kIgnore);
+    const std::string smallAgain = Read((Dir / "Sky.psc").string());
+    ASSERT_EQ(smallAgain.size(), small.size());
+    EXPECT_EQ(smallAgain.substr(0, 64), small.substr(0, 64));
+    TScreenSaverProject reread;
+    reread.LoadProject((Dir / "Sky.psc").string(), kIgnore);
+    EXPECT_EQ(reread.Sequences().Count(), 1);
+
+    // A media whose working file went away makes the save fail: the file
+    // stays as it was, and nothing else is left in the folder.
+    const std::string before = Read((Dir / "Sky.psc").string());
+    const std::string id2File = Picture("b.png", 4, 4, 0x00FF00);
+    const std::int32_t id2 = p.MediaManager().AddMedia(id2File, TMediaType::mtImage);
+    p.InsertSequence(-1, Sequence(1000, id2));
+    fs::remove(id2File);
+    fs::remove(p.MediaManager().FindMedia(id2)->WorkingFileName());
     EXPECT_THROW(p.SaveProject(kIgnore), Exception);
-    EXPECT_EQ(Read((Dir / "Sky.psc").string()), second);
-    EXPECT_EQ(Read((Dir / "Sky.bak").string()), first);
+    EXPECT_EQ(Read((Dir / "Sky.psc").string()), before);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(Dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Sky.bak", "Sky.psc", "a.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sky.psc", "a.png"}));
 }
 
 TEST_F(ModelFiles, AFileThatCannotBeReadLeavesTheProjectAsItWas)
