@@ -8,6 +8,17 @@ namespace nocteva {
 
 namespace {
 
+// Frames of at least this many pixels (4 MB) are written with streaming
+// stores: a kernel's sources and destination then fill most of the last-level
+// cache, so the destination would not stay there for its reader anyway, and
+// plain stores would first read every line they overwrite.
+constexpr std::size_t StreamPixels = std::size_t(1) << 20;
+
+bool StreamDestination(const void* dest, std::size_t pixels)
+{
+    return pixels >= StreamPixels && reinterpret_cast<std::uintptr_t>(dest) % 64 == 0;
+}
+
 // Height differences in -Near..Near-1 are looked up in registers.
 constexpr int Near = 32;
 
@@ -56,25 +67,34 @@ inline __m512i Widen(const std::int16_t* p)
     return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-// The source words at the 16 indices j into dest's 16 words at k, which keep
-// their value where j lies outside the picture. Gathers cost about a cycle a
-// word, so where the picture lies around k on both sides by more than a row,
-// the words come from three windows of 32 instead: from k - 8 in this row and
-// the rows above and below, picked by permutes. Only the lanes that none of
-// them holds are gathered.
-inline void Fetch(const std::uint32_t* src, std::uint32_t* dest, std::size_t k, __m512i j, std::size_t row,
-                  std::size_t total)
+inline void StoreRow(std::uint32_t* dest, std::size_t k, __m512i out, bool stream)
 {
+    if (stream)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(dest + k), out);
+    else
+        _mm512_storeu_si512(dest + k, out);
+}
+
+// The source words at k + lane + offsets into dest's 16 words at k, which
+// keep their value where the source lies outside the picture. Gathers cost
+// about a cycle a word, so where the picture lies around k on both sides by
+// more than a row, the words come from three windows of 32 instead: from
+// k - 8 in this row and the rows above and below, picked by permutes. Only
+// the lanes that none of them holds are gathered.
+inline void Fetch(const std::uint32_t* src, std::uint32_t* dest, std::size_t k, __m512i offsets, std::size_t row,
+                  std::size_t total, bool stream)
+{
+    const __m512i laneFrom8 = _mm512_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23);
+    // The source's index less k - 8.
+    const __m512i rel = _mm512_add_epi32(offsets, laneFrom8);
     __mmask16 rest = 0xFFFF;
-    __m512i out = _mm512_loadu_si512(dest + k);
+    __m512i out = _mm512_setzero_si512();
     if (k >= row + 8 && k + row + 24 <= total) {
         const std::uint32_t* base = src + k - 8;
         const __m512i width = _mm512_set1_epi32(32);
         const __m512i rows = _mm512_set1_epi32(static_cast<int>(row));
-        const __m512i rel = _mm512_sub_epi32(j, _mm512_set1_epi32(static_cast<int>(k - 8)));
         const __mmask16 here = _mm512_cmplt_epu32_mask(rel, width);
-        out = _mm512_mask_mov_epi32(out, here, _mm512_permutex2var_epi32(_mm512_loadu_si512(base), rel,
-                                                                          _mm512_loadu_si512(base + 16)));
+        out = _mm512_permutex2var_epi32(_mm512_loadu_si512(base), rel, _mm512_loadu_si512(base + 16));
         rest = static_cast<__mmask16>(~here);
         if (rest) {
             const __m512i relUp = _mm512_add_epi32(rel, rows), relDown = _mm512_sub_epi32(rel, rows);
@@ -90,24 +110,32 @@ inline void Fetch(const std::uint32_t* src, std::uint32_t* dest, std::size_t k, 
         }
     }
     if (rest) {
+        const __m512i j = _mm512_add_epi32(rel, _mm512_set1_epi32(static_cast<int>(k - 8)));
         const __mmask16 inside = _mm512_mask_cmplt_epu32_mask(rest, j, _mm512_set1_epi32(static_cast<int>(total)));
+        out = _mm512_mask_mov_epi32(out, static_cast<__mmask16>(rest & ~inside), _mm512_loadu_si512(dest + k));
         out = _mm512_mask_i32gather_epi32(out, inside, j, src, 4);
     }
-    _mm512_storeu_si512(dest + k, out);
+    StoreRow(dest, k, out, stream);
 }
 
 // Thirty-two pixels a step. Both height differences come from saturating
 // 16-bit subtractions, so a difference beyond 16 bits cannot pass for a
 // small one. When all 64 lie in -32..31 the displacements are word permutes
-// of the near tables, paired and combined as column + rows * row by one
-// multiply-add; otherwise they are gathered from the signed tables.
+// of the near tables. The common case of calm water, no row displacement and
+// columns within the window of each half, takes its 32 sources straight from
+// the two windows; otherwise column and rows are paired and combined as
+// column + rows * row by one multiply-add. Differences beyond the near range
+// look their displacements up in the signed tables by gathers.
+//
+// The destination is written with streaming stores when it is cache-line
+// aligned and larger than the caches would keep for its reader anyway.
 void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                    const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
 {
     std::size_t i = 0;
     if (total < (std::size_t(1) << 30)) {
+        const bool stream = StreamDestination(dest, total);
         const TNearTables near = MakeNearTables(tables, row);
-        const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512i bias = _mm512_set1_epi16(Near);
         const __m512i outside = _mm512_set1_epi16(static_cast<short>(~(2 * Near - 1)));
         // Word k of c and of q side by side: k, 32 + k for k = 0..15, then 16..31.
@@ -115,16 +143,45 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
                                                               8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
         const __m512i pairLo = _mm512_load_si512(pairs);
         const __m512i pairHi = _mm512_add_epi16(pairLo, _mm512_set1_epi16(16));
+        // Each lane's place in the window of its half, which starts 8 before it.
+        alignas(64) static constexpr std::int16_t places[32] = {8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                                               19, 20, 21, 22, 23, 8,  9,  10, 11, 12, 13,
+                                                               14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+        const __m512i windowPlace = _mm512_load_si512(places);
+        const __m512i width16 = _mm512_set1_epi16(32);
+        alignas(64) static constexpr std::int16_t east[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                                             23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+        const __m512i nextWord = _mm512_load_si512(east);
         const __m512i oneAndRow = _mm512_set1_epi32(static_cast<int>((row << 16) | 1));
-        for (; i + 32 <= count; i += 32) {
+        // Heights are read up to i + 63, which must stay within the count + row + 1 given.
+        for (; i + 32 <= count && i + 64 <= count + row + 1; i += 32) {
+            // The east neighbours from the next register rather than a load
+            // across a cache line.
             const __m512i h = _mm512_loadu_si512(heights + i);
-            const __m512i dx = _mm512_subs_epi16(_mm512_loadu_si512(heights + i + 1), h);
+            const __m512i east = _mm512_permutex2var_epi16(h, nextWord, _mm512_loadu_si512(heights + i + 32));
+            const __m512i dx = _mm512_subs_epi16(east, h);
             const __m512i dy = _mm512_subs_epi16(_mm512_loadu_si512(heights + i + row), h);
             __m512i offsets[2];
             const __m512i far = _mm512_or_si512(_mm512_add_epi16(dx, bias), _mm512_add_epi16(dy, bias));
             if (near.Usable && _mm512_test_epi16_mask(far, outside) == 0) {
                 const __m512i c = _mm512_permutex2var_epi16(near.Columns0, dx, near.Columns1);
                 const __m512i q = _mm512_permutex2var_epi16(near.Rows0, dy, near.Rows1);
+                const __m512i place = _mm512_add_epi16(c, windowPlace);
+                if (i >= 16 && i + 48 <= total &&
+                    _mm512_mask_cmplt_epu16_mask(_mm512_testn_epi16_mask(q, q), place, width16) == 0xFFFFFFFFu) {
+                    // The windows from i - 8, i + 8 and i + 24, made of loads
+                    // on 16-word boundaries (cache lines, for an aligned picture).
+                    const __m512i a0 = _mm512_loadu_si512(src + i - 16), a1 = _mm512_loadu_si512(src + i);
+                    const __m512i a2 = _mm512_loadu_si512(src + i + 16), a3 = _mm512_loadu_si512(src + i + 32);
+                    const __m512i w0 = _mm512_alignr_epi32(a1, a0, 8), w1 = _mm512_alignr_epi32(a2, a1, 8);
+                    const __m512i w2 = _mm512_alignr_epi32(a3, a2, 8);
+                    const __m512i lo = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(place));
+                    const __m512i hi = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(place, 1));
+                    StoreRow(dest, i, _mm512_permutex2var_epi32(w0, lo, w1), stream);
+                    StoreRow(dest, i + 16, _mm512_permutex2var_epi32(w1, hi, w2), stream);
+                    continue;
+                }
                 offsets[0] = _mm512_madd_epi16(_mm512_permutex2var_epi16(c, pairLo, q), oneAndRow);
                 offsets[1] = _mm512_madd_epi16(_mm512_permutex2var_epi16(c, pairHi, q), oneAndRow);
             } else {
@@ -137,13 +194,11 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
                                                      _mm512_i32gather_epi32(ey, tables.SignedRows, 4));
                 }
             }
-            for (int half = 0; half < 2; ++half) {
-                const std::size_t k = i + 16 * static_cast<std::size_t>(half);
-                const __m512i j = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(k)), iota),
-                                                   offsets[half]);
-                Fetch(src, dest, k, j, row, total);
-            }
+            Fetch(src, dest, i, offsets[0], row, total, stream);
+            Fetch(src, dest, i + 16, offsets[1], row, total, stream);
         }
+        if (stream)
+            _mm_sfence();
     }
     const auto n = static_cast<std::int64_t>(total);
     for (; i < count; ++i) {

@@ -60,6 +60,9 @@ struct Avx2 {
     // alignment each.
     static Reg PrevPixels(Reg prev, Reg cur) { return _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 12); }
     static Reg NextPixels(Reg cur, Reg next) { return _mm256_alignr_epi8(_mm256_permute2x128_si256(cur, next, 0x21), cur, 4); }
+    // The same for 16-bit words.
+    static Reg PrevWords(Reg prev, Reg cur) { return _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 14); }
+    static Reg NextWords(Reg cur, Reg next) { return _mm256_alignr_epi8(_mm256_permute2x128_si256(cur, next, 0x21), cur, 2); }
     // Eight weight bytes, each in both 16-bit lanes of its pixel's word:
     // one shuffle of the bytes repeated in both halves.
     static Reg PixelWeights(const std::uint8_t* w)

@@ -63,6 +63,21 @@ struct Avx512 {
     // the right of cur (the first of next last).
     static Reg PrevPixels(Reg prev, Reg cur) { return _mm512_alignr_epi32(cur, prev, 15); }
     static Reg NextPixels(Reg cur, Reg next) { return _mm512_alignr_epi32(next, cur, 1); }
+    // The same for 16-bit words: one word permute each.
+    static Reg PrevWords(Reg prev, Reg cur)
+    {
+        alignas(64) static constexpr std::int16_t order[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                                                               42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
+                                                               53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+        return _mm512_permutex2var_epi16(prev, _mm512_load_si512(order), cur);
+    }
+    static Reg NextWords(Reg cur, Reg next)
+    {
+        alignas(64) static constexpr std::int16_t order[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                                               23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+        return _mm512_permutex2var_epi16(cur, _mm512_load_si512(order), next);
+    }
     // Sixteen weight bytes, each in both 16-bit lanes of its pixel's word:
     // one byte permute that zeroes the high byte of every lane.
     static Reg PixelWeights(const std::uint8_t* w)

@@ -128,21 +128,33 @@ inline typename V::Reg WidenLo16(typename V::Reg x) { return V::template Srai32<
 template <class V>
 inline typename V::Reg WidenHi16(typename V::Reg x) { return V::template Srai32<16>(V::UnpackHi16(x, x)); }
 
+// As in the smoothing, the middle row is read once, aligned, and the east
+// and west neighbours are the same registers moved by one height.
 template <class V>
 void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t begin, std::size_t end,
                std::size_t row)
 {
     using R = typename V::Reg;
     constexpr std::size_t step = V::Pixels * 2; // 16-bit heights per register
-    const R ones = V::Set16(1);
     std::size_t i = begin;
-    for (; i + step <= end; i += step) {
-        const R n = V::Load(current + i - row), s = V::Load(current + i + row);
-        const R e = V::Load(current + i + 1), w = V::Load(current + i - 1);
-        const R old = V::Load(previous + i);
-        const R lo = WaterHalf<V>(V::UnpackLo16(n, s), V::UnpackLo16(e, w), WidenLo16<V>(old), ones);
-        const R hi = WaterHalf<V>(V::UnpackHi16(n, s), V::UnpackHi16(e, w), WidenHi16<V>(old), ones);
-        V::Store(previous + i, V::PackLow16(lo, hi));
+    // Rows narrower than a register would read outside the field.
+    if (row >= step && end >= begin + 2 * step) {
+        const std::size_t misaligned = (reinterpret_cast<std::uintptr_t>(current + i) / 2) % step;
+        i += (step - misaligned) % step;
+        WaterStep_ref(current, previous, begin, i, row);
+        const R ones = V::Set16(1);
+        R prev = V::Load(current + i - step), cur = V::Load(current + i);
+        for (; i + step <= end; i += step) {
+            const R next = V::Load(current + i + step);
+            const R n = V::Load(current + i - row), s = V::Load(current + i + row);
+            const R e = V::NextWords(cur, next), w = V::PrevWords(prev, cur);
+            const R old = V::Load(previous + i);
+            const R lo = WaterHalf<V>(V::UnpackLo16(n, s), V::UnpackLo16(e, w), WidenLo16<V>(old), ones);
+            const R hi = WaterHalf<V>(V::UnpackHi16(n, s), V::UnpackHi16(e, w), WidenHi16<V>(old), ones);
+            V::Store(previous + i, V::PackLow16(lo, hi));
+            prev = cur;
+            cur = next;
+        }
     }
     WaterStep_ref(current, previous, i, end, row);
 }

@@ -59,6 +59,9 @@ struct Sse2 {
     // the right of cur (the first of next last).
     static Reg PrevPixels(Reg prev, Reg cur) { return _mm_or_si128(_mm_slli_si128(cur, 4), _mm_srli_si128(prev, 12)); }
     static Reg NextPixels(Reg cur, Reg next) { return _mm_or_si128(_mm_srli_si128(cur, 4), _mm_slli_si128(next, 12)); }
+    // The same for 16-bit words.
+    static Reg PrevWords(Reg prev, Reg cur) { return _mm_or_si128(_mm_slli_si128(cur, 2), _mm_srli_si128(prev, 14)); }
+    static Reg NextWords(Reg cur, Reg next) { return _mm_or_si128(_mm_srli_si128(cur, 2), _mm_slli_si128(next, 14)); }
     // Four weight bytes, each in both 16-bit lanes of its pixel's word.
     static Reg PixelWeights(const std::uint8_t* w)
     {

@@ -133,7 +133,7 @@ TEST_P(KernelsTest, RefractEqualsReference)
 
 TEST_P(KernelsTest, WaterStepEqualsReference)
 {
-    for (std::size_t w : {2, 3, 6, 17, 40})
+    for (std::size_t w : {2, 3, 6, 17, 40, 100})
         for (std::size_t h : {3, 5})
             for (int range : {16, 32768}) {
                 const auto current = Heights(w * h, range);
