@@ -4,8 +4,11 @@
 // own so that its peak memory can be told apart from the others'.
 //
 //   project_io_bench [--media-mb N] [--dir DIR] [--repeat N] [--keep]
+//   project_io_bench --load FILE
 //
-// --keep leaves the folder with the project and what was built from it.
+// --keep leaves the folder with the project and what was built from it;
+// --load FILE only loads that project once in this process (for profilers,
+// e.g. valgrind --tool=callgrind).
 
 #include "core/model/MediaManager.h"
 #include "core/model/ModelClasses.h"
@@ -127,15 +130,28 @@ int main(int argc, char** argv)
     fs::path dir = fs::temp_directory_path() / ("nocteva-project-bench-" + std::to_string(::getpid()));
     bool keep = false;
     int repeat = 5;
+    std::string loadOnly;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0)
             keep = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--load") == 0)
+            loadOnly = argv[++i];
         else if (i + 1 < argc && std::strcmp(argv[i], "--repeat") == 0)
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (i + 1 < argc && std::strcmp(argv[i], "--media-mb") == 0)
             mediaMb = std::atoi(argv[++i]);
         else if (i + 1 < argc && std::strcmp(argv[i], "--dir") == 0)
             dir = argv[++i];
+    }
+    if (!loadOnly.empty()) {
+        // One load of a given project in this process, for profilers.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        QGuiApplication app(argc, argv);
+        RegisterModelClasses();
+        RegisterReflectiveClass(TMediaSequence::StaticClass());
+        TScreenSaverProject p;
+        std::printf("load: %.3f s\n", Time([&] { p.LoadProject(loadOnly, kIgnore); }));
+        return 0;
     }
     fs::create_directories(dir / "tmp");
     ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);

@@ -19,7 +19,21 @@ namespace nocteva {
 
 std::string TempFolder()
 {
-    return QDir::tempPath().toStdString();
+    // Resolving the folder asks the file system about every part of its
+    // path; a project with many media asks for it once per media. The
+    // answer is kept for as long as TMPDIR stays the same.
+    static std::mutex mutex;
+    static std::string knownSetting, knownFolder;
+    static bool known = false;
+    const char* setting = std::getenv("TMPDIR");
+    const std::string current = setting ? setting : std::string();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!known || current != knownSetting) {
+        knownFolder = QDir::tempPath().toStdString();
+        knownSetting = current;
+        known = !knownFolder.empty(); // a folder not made yet is asked again
+    }
+    return knownFolder;
 }
 
 std::string SafeExtension(const std::string& extension)

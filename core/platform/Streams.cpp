@@ -234,9 +234,8 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
         return 0;
     Flush();
     auto* p = static_cast<std::uint8_t*>(buffer);
-    const auto buffered = static_cast<std::int64_t>(FReadBuffer.size());
-    if (FPosition >= FReadStart && FPosition + count <= FReadStart + buffered) {
-        std::memcpy(p, FReadBuffer.data() + (FPosition - FReadStart), static_cast<std::size_t>(count));
+    if (FPosition >= FReadStart && FPosition + count <= FReadStart + FReadLength) {
+        std::memcpy(p, FReadBuffer.get() + (FPosition - FReadStart), static_cast<std::size_t>(count));
         FPosition += count;
         return count;
     }
@@ -248,14 +247,18 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
         return done;
     }
     // A small read fills the read-ahead buffer from the position on.
-    FReadBuffer.resize(static_cast<std::size_t>(FReadAhead));
+    if (FReadCapacity != FReadAhead) {
+        FReadBuffer.reset(new std::uint8_t[static_cast<std::size_t>(FReadAhead)]);
+        FReadCapacity = FReadAhead;
+    }
+    FReadLength = 0;
     const std::int64_t got = TransferAll(FReadAhead, [&](std::int64_t at, std::size_t n) {
-        return ::pread(FHandle, FReadBuffer.data() + at, n, static_cast<off_t>(FPosition + at));
+        return ::pread(FHandle, FReadBuffer.get() + at, n, static_cast<off_t>(FPosition + at));
     });
-    FReadBuffer.resize(static_cast<std::size_t>(got));
+    FReadLength = got;
     FReadStart = FPosition;
     const std::int64_t n = std::min(count, got);
-    std::memcpy(p, FReadBuffer.data(), static_cast<std::size_t>(n));
+    std::memcpy(p, FReadBuffer.get(), static_cast<std::size_t>(n));
     FPosition += n;
     return n;
 }
@@ -263,15 +266,14 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
 void TFileStream::SetReadAhead(std::int64_t size)
 {
     FReadAhead = std::max<std::int64_t>(size, 1);
-    FReadBuffer.clear();
-    FReadBuffer.shrink_to_fit();
+    FReadLength = 0;
 }
 
 void TFileStream::SetWriteBuffer(std::int64_t size)
 {
     Flush();
-    FWriteBuffer.assign(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0);
-    FWriteBuffer.shrink_to_fit();
+    FWriteCapacity = std::max<std::int64_t>(size, 0);
+    FWriteBuffer.reset();
 }
 
 void TFileStream::Flush()
@@ -281,7 +283,7 @@ void TFileStream::Flush()
     const std::int64_t count = FWriteLength;
     FWriteLength = 0;
     const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
-        return ::pwrite(FHandle, FWriteBuffer.data() + at, n, static_cast<off_t>(FWriteStart + at));
+        return ::pwrite(FHandle, FWriteBuffer.get() + at, n, static_cast<off_t>(FWriteStart + at));
     });
     if (done != count)
         throw EWriteError();
@@ -289,15 +291,17 @@ void TFileStream::Flush()
 
 std::uint8_t* TFileStream::GatherAt(std::int64_t count)
 {
-    FReadBuffer.clear();
-    const auto capacity = static_cast<std::int64_t>(FWriteBuffer.size());
+    FReadLength = 0;
+    const std::int64_t capacity = FWriteCapacity;
     const bool inside = FWriteLength > 0 && FPosition >= FWriteStart && FPosition <= FWriteStart + FWriteLength &&
                         FPosition - FWriteStart + count <= capacity;
     if (!inside) {
         Flush();
         FWriteStart = FPosition;
     }
-    return FWriteBuffer.data() + (FPosition - FWriteStart);
+    if (!FWriteBuffer)
+        FWriteBuffer.reset(new std::uint8_t[static_cast<std::size_t>(capacity)]);
+    return FWriteBuffer.get() + (FPosition - FWriteStart);
 }
 
 int TFileStream::Handle()
@@ -308,7 +312,7 @@ int TFileStream::Handle()
 
 void TFileStream::CopyBytesFrom(TStream& source, std::int64_t count)
 {
-    if (count > 0 && count <= static_cast<std::int64_t>(FWriteBuffer.size()) / 2) {
+    if (count > 0 && count <= FWriteCapacity / 2) {
         std::uint8_t* at = GatherAt(count);
         source.ReadBuffer(at, count);
         FPosition += count;
@@ -322,14 +326,14 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 {
     if (count <= 0)
         return 0;
-    if (count < static_cast<std::int64_t>(FWriteBuffer.size())) {
+    if (count < FWriteCapacity) {
         std::memcpy(GatherAt(count), buffer, static_cast<std::size_t>(count));
         FPosition += count;
         FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
         return count;
     }
     Flush();
-    FReadBuffer.clear();
+    FReadLength = 0;
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
         return ::pwrite(FHandle, p + at, n, static_cast<off_t>(FPosition + at));
@@ -341,7 +345,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 void TFileStream::AdvanceAfterCopy(std::int64_t count)
 {
     // The bytes may have been written here: what was read ahead is stale.
-    FReadBuffer.clear();
+    FReadLength = 0;
     FPosition += count;
 }
 
@@ -361,7 +365,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
 void TFileStream::SetSize(std::int64_t newSize)
 {
     Flush();
-    FReadBuffer.clear();
+    FReadLength = 0;
     if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
         throw EWriteError();
 }

@@ -4,6 +4,7 @@
 // fails with "Stream read error" / "Stream write error" in the *Buffer forms.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,9 +146,15 @@ private:
     std::string FFileName;
     int FHandle = -1;
     std::int64_t FPosition = 0;
-    std::vector<std::uint8_t> FReadBuffer;
-    std::int64_t FReadStart = 0; // file offset of FReadBuffer[0]
-    std::vector<std::uint8_t> FWriteBuffer;
+    // Both buffers are made when first needed and never cleared: filling a
+    // megabyte with zeros before reading over it would cost as much as the
+    // read.
+    std::unique_ptr<std::uint8_t[]> FReadBuffer;
+    std::int64_t FReadCapacity = 0;
+    std::int64_t FReadLength = 0; // bytes held, from FReadStart on
+    std::int64_t FReadStart = 0;  // file offset of FReadBuffer[0]
+    std::unique_ptr<std::uint8_t[]> FWriteBuffer;
+    std::int64_t FWriteCapacity = 0;
     std::int64_t FWriteStart = 0;  // file offset of FWriteBuffer[0]
     std::int64_t FWriteLength = 0; // bytes gathered, not yet in the file
 };
