@@ -8,17 +8,6 @@ namespace nocteva {
 
 namespace {
 
-// Frames of at least this many pixels (4 MB) are written with streaming
-// stores: a kernel's sources and destination then fill most of the last-level
-// cache, so the destination would not stay there for its reader anyway, and
-// plain stores would first read every line they overwrite.
-constexpr std::size_t StreamPixels = std::size_t(1) << 20;
-
-bool StreamDestination(const void* dest, std::size_t pixels)
-{
-    return pixels >= StreamPixels && reinterpret_cast<std::uintptr_t>(dest) % 64 == 0;
-}
-
 // Height differences in -Near..Near-1 are looked up in registers.
 constexpr int Near = 32;
 
@@ -67,14 +56,6 @@ inline __m512i Widen(const std::int16_t* p)
     return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
-inline void StoreRow(std::uint32_t* dest, std::size_t k, __m512i out, bool stream)
-{
-    if (stream)
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(dest + k), out);
-    else
-        _mm512_storeu_si512(dest + k, out);
-}
-
 // The source words at k + lane + offsets into dest's 16 words at k, which
 // keep their value where the source lies outside the picture. Gathers cost
 // about a cycle a word, so where the picture lies around k on both sides by
@@ -115,7 +96,7 @@ inline void Fetch(const std::uint32_t* src, std::uint32_t* dest, std::size_t k, 
         out = _mm512_mask_mov_epi32(out, static_cast<__mmask16>(rest & ~inside), _mm512_loadu_si512(dest + k));
         out = _mm512_mask_i32gather_epi32(out, inside, j, src, 4);
     }
-    StoreRow(dest, k, out, stream);
+    simd::Put<simd::Avx512>(dest + k, out, stream);
 }
 
 // Thirty-two pixels a step. Both height differences come from saturating
@@ -134,7 +115,7 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
 {
     std::size_t i = 0;
     if (total < (std::size_t(1) << 30)) {
-        const bool stream = StreamDestination(dest, total);
+        const bool stream = simd::StreamDestination(dest, total);
         const TNearTables near = MakeNearTables(tables, row);
         const __m512i bias = _mm512_set1_epi16(Near);
         const __m512i outside = _mm512_set1_epi16(static_cast<short>(~(2 * Near - 1)));
@@ -178,8 +159,8 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
                     const __m512i w2 = _mm512_alignr_epi32(a3, a2, 8);
                     const __m512i lo = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(place));
                     const __m512i hi = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(place, 1));
-                    StoreRow(dest, i, _mm512_permutex2var_epi32(w0, lo, w1), stream);
-                    StoreRow(dest, i + 16, _mm512_permutex2var_epi32(w1, hi, w2), stream);
+                    simd::Put<simd::Avx512>(dest + i, _mm512_permutex2var_epi32(w0, lo, w1), stream);
+                    simd::Put<simd::Avx512>(dest + i + 16, _mm512_permutex2var_epi32(w1, hi, w2), stream);
                     continue;
                 }
                 offsets[0] = _mm512_madd_epi16(_mm512_permutex2var_epi16(c, pairLo, q), oneAndRow);

@@ -15,6 +15,10 @@ struct Avx2 {
 
     static Reg Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, Reg v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    // A store past the caches to an address on the register's boundary;
+    // Fence orders such stores before whatever follows.
+    static void Stream(void* p, Reg v) { _mm256_stream_si256(static_cast<__m256i*>(p), v); }
+    static void Fence() { _mm_sfence(); }
     static Reg Zero() { return _mm256_setzero_si256(); }
     static Reg Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }

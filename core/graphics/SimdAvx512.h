@@ -16,6 +16,10 @@ struct Avx512 {
 
     static Reg Load(const void* p) { return _mm512_loadu_si512(p); }
     static void Store(void* p, Reg v) { _mm512_storeu_si512(p, v); }
+    // A store past the caches to an address on the register's boundary;
+    // Fence orders such stores before whatever follows.
+    static void Stream(void* p, Reg v) { _mm512_stream_si512(static_cast<__m512i*>(p), v); }
+    static void Fence() { _mm_sfence(); }
     static Reg Zero() { return _mm512_setzero_si512(); }
     static Reg Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }

@@ -13,6 +13,27 @@
 
 namespace nocteva::simd {
 
+// Frames of at least this many pixels (4 MB) are written with streaming
+// stores: a kernel's sources and destination then fill most of the last-level
+// cache, so the destination would not stay there for its reader anyway, and
+// plain stores would first read every line they overwrite.
+constexpr std::size_t StreamPixels = std::size_t(1) << 20;
+
+inline bool StreamDestination(const void* dest, std::size_t pixels)
+{
+    return pixels >= StreamPixels && reinterpret_cast<std::uintptr_t>(dest) % 64 == 0;
+}
+
+// A whole register to an address on its own boundary, streamed or not.
+template <class V>
+inline void Put(void* p, typename V::Reg v, bool stream)
+{
+    if (stream)
+        V::Stream(p, v);
+    else
+        V::Store(p, v);
+}
+
 template <class V>
 void Fade(std::uint32_t* pixels, std::size_t count, int shift)
 {
@@ -52,15 +73,19 @@ void Blend(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* w
     using R = typename V::Reg;
     const R lowBytes = V::Set16(0x00FF);
     const R green = V::Set32(0x0000FF00);
+    const bool stream = StreamDestination(dest, count);
     std::size_t i = 0;
+#pragma GCC unroll 2
     for (; i + V::Pixels <= count; i += V::Pixels) {
         const R pa = V::Load(a + i), pb = V::Load(b + i);
         const R w = V::PixelWeights(weights + i);
         const R w2 = V::Add16(w, w);
         const R blueRed = BlendLanes<V>(V::And(pa, lowBytes), V::And(pb, lowBytes), w2);
         const R greenHigh = BlendLanes<V>(V::template Srli16<8>(pa), V::template Srli16<8>(pb), w2);
-        V::Store(dest + i, V::OrMasked(blueRed, V::template Slli16<8>(greenHigh), green));
+        Put<V>(dest + i, V::OrMasked(blueRed, V::template Slli16<8>(greenHigh), green), stream);
     }
+    if (stream)
+        V::Fence();
     Blend_ref(a + i, b + i, weights + i, dest + i, count - i);
 }
 
@@ -97,15 +122,20 @@ void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, st
         Smooth_ref(src, dest, begin, i, row);
         const R ones = V::Set32(0x01010101);
         const R rgb = V::Set32(0x00FFFFFF);
+        // src and dest share their alignment in practice (rasters start on
+        // cache lines); streaming needs dest + i on a register boundary.
+        const bool stream = StreamDestination(dest + i, end - begin);
         R prev = V::Load(src + i - P), cur = V::Load(src + i);
         for (; i + P <= end; i += P) {
             const R next = V::Load(src + i + P);
             const R u = V::Load(src + i - row), d = V::Load(src + i + row);
             const R l = V::PrevPixels(prev, cur), r = V::NextPixels(cur, next);
-            V::Store(dest + i, V::And(QuarterSum8<V>(u, d, l, r, ones), rgb));
+            Put<V>(dest + i, V::And(QuarterSum8<V>(u, d, l, r, ones), rgb), stream);
             prev = cur;
             cur = next;
         }
+        if (stream)
+            V::Fence();
     }
     Smooth_ref(src, dest, i, end, row);
 }

@@ -15,6 +15,10 @@ struct Sse2 {
 
     static Reg Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, Reg v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    // A store past the caches to an address on the register's boundary;
+    // Fence orders such stores before whatever follows.
+    static void Stream(void* p, Reg v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
+    static void Fence() { _mm_sfence(); }
     static Reg Zero() { return _mm_setzero_si128(); }
     static Reg Set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
