@@ -32,7 +32,7 @@ TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int 
     // Data goes in as many small items, each followed by the trailer that a
     // later item overwrites: gathered, they reach the file in large writes.
     if (mode == ModeWrite || mode == ModeReadWrite)
-        FFile->SetWriteBuffer(TFileStream::DefaultWriteBuffer);
+        FFile->SetWriteBuffer(TFileStream::StreamingBuffer);
     else
         FFile->SetReadAhead(TFileStream::StreamingBuffer);
     std::optional<TDataRegion> region;

@@ -116,6 +116,8 @@ void TMedia::WriteInnerProperties(TPropertyBag& bag) const
         return;
     }
     TFileStream file(WorkingFileName(), fmOpenRead | fmShareDenyWrite);
+    // Read in large pieces: the content leaves in chunks of 64 KiB.
+    file.SetReadAhead(TFileStream::StreamingBuffer);
     bag.WriteStream("MediaContent", file);
 }
 

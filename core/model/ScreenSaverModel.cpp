@@ -305,7 +305,7 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
                              std::rename(backupFile.c_str(), temp.Path().c_str()) == 0;
     {
         TFileStream out(temp.Path(), reuseBackup ? fmOpenReadWrite : fmCreate);
-        out.SetWriteBuffer(TFileStream::DefaultWriteBuffer);
+        out.SetWriteBuffer(TFileStream::StreamingBuffer);
         SaveToStream(out, onError);
         const std::int64_t end = out.Seek(0, TSeekOrigin::soCurrent);
         out.Flush();
