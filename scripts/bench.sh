@@ -8,8 +8,9 @@
 #     played by the sequence classes, as ratios to memcpy of one frame and
 #     to the Blend kernel;
 #  3. saving, loading and building a project with about 300 MB of media
-#     beside cp of the same file, with the peak memory of each step
-#     (PROJECT_BENCH_MB=N changes the media size; 0 skips it).
+#     beside cp of the same file (each step the median of five runs into new
+#     targets), with the peak memory of each step (PROJECT_BENCH_MB=N
+#     changes the media size; 0 skips it).
 # Run it on a quiet machine: other work on the cores shows in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
