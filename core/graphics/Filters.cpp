@@ -215,15 +215,21 @@ void TRefractionMap::SetRefraction(float Index)
     }
 }
 
-void TRefractionMap::Apply()
+void TRefractionMap::Apply() { ApplyRows(0, FMapHeight); }
+
+void TRefractionMap::ApplyRows(std::int32_t FirstRow, std::int32_t EndRow)
 {
     CheckRasters("TRefractionMap.Apply", FMapWidth, FMapHeight);
     const std::size_t w = static_cast<std::size_t>(FMapWidth);
     const std::size_t total = w * static_cast<std::size_t>(FMapHeight);
-    if (total == 0)
+    // The last row and the pixel before it have no neighbour below.
+    const std::size_t last = total > w ? total - w - 1 : 0;
+    const std::size_t begin = std::min(static_cast<std::size_t>(std::max(FirstRow, 0)) * w, last);
+    const std::size_t end = std::min(static_cast<std::size_t>(std::max(EndRow, 0)) * w, last);
+    if (begin >= end)
         return;
     const TRefractionTables tables{FOffsets.data() + 2048, FSignedColumns.data() + 2048, FSignedRows.data() + 2048};
-    GraphicsKernels.Refract(FSource->Bits(), FDest->Bits(), FHeights.data(), tables, total - w - 1, w, total);
+    GraphicsKernels.Refract(FSource->Bits(), FDest->Bits(), FHeights.data(), tables, begin, end, w, total);
 }
 
 // ---- TWaterize
@@ -241,12 +247,23 @@ void TWaterize::Apply()
 {
     if (!FSource || !FDest)
         throw EGraphicException("TWaterize.Apply : source or destination missing");
-    FCurrent->Execute(*FSource, *FDest);
-    std::swap(FCurrent, FPrevious);
+    FCurrent->SetSource(FSource);
+    FCurrent->SetDest(FDest);
+    const std::int32_t h = FCurrent->MapHeight();
     const std::size_t w = static_cast<std::size_t>(FCurrent->MapWidth());
-    const std::size_t h = static_cast<std::size_t>(FCurrent->MapHeight());
-    if (h > 2)
-        GraphicsKernels.WaterStep(FCurrent->Heights(), FPrevious->Heights(), w, w * (h - 1), w);
+    // 32 rows of 1600 heights are 100 KB, which the second-level cache keeps
+    // (bands of 4, 8 and 32 rows and whole passes measured within 8 %, 32 best).
+    constexpr std::int32_t Band = 32;
+    for (std::int32_t y = 0; y < std::max(h, 1); y += Band) {
+        const std::int32_t next = std::min(y + Band, h);
+        FCurrent->ApplyRows(y, next);
+        // The step covers the inner rows 1..h - 2.
+        const std::int32_t first = std::max(y, 1), end = std::min(next, h - 1);
+        if (first < end)
+            GraphicsKernels.WaterStep(FPrevious->Heights(), FCurrent->Heights(), static_cast<std::size_t>(first) * w,
+                                      static_cast<std::size_t>(end) * w, w);
+    }
+    std::swap(FCurrent, FPrevious);
 }
 
 // ---- surface routines

@@ -120,6 +120,8 @@ public:
 
     void SetRefraction(float Index);
     void Apply() override;
+    // The same for the destination rows FirstRow..EndRow - 1 only.
+    void ApplyRows(std::int32_t FirstRow, std::int32_t EndRow);
 
 private:
     std::int32_t FMapWidth = 0;
@@ -134,7 +136,11 @@ private:
 };
 
 // Water ripples: refraction through one height field, then one step of the
-// wave simulation into the other; the two alternate.
+// wave simulation into the same field (from the other, which holds the newer
+// heights); the two alternate. Both run over bands of rows in turn, which
+// gives the same words as two whole passes (a band's refraction reads only
+// its rows and the next, which the step has not reached) and finds the
+// band's heights still in the cache for the step.
 class TWaterize : public TMonadicFilter {
 public:
     TWaterize(std::int32_t AWidth, std::int32_t AHeight);

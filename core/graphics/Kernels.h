@@ -40,11 +40,13 @@ struct TGraphicsKernels {
     // dest[i] = the source word at byte offset map[i].
     void (*Translate)(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
                       std::size_t count);
-    // Refraction of src through the height field into dest for i in [0, count);
+    // Refraction of src through the height field into dest for i in [begin, end);
     // total is the pixel count of the picture (source indices outside it are
-    // not read).
+    // not read, and those pixels keep their value). The heights are read from
+    // begin to end + row; the whole field must be readable up to total - 1.
     void (*Refract)(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                    const struct TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total);
+                    const struct TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                    std::size_t total);
     // One water step for i in [begin, end): v = (N + S + E + W) / 2 - previous[i]
     // (division toward zero), v -= floor(v / 16), previous[i] = v as 16 bits.
     void (*WaterStep)(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
@@ -71,10 +73,12 @@ void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
                    std::size_t count);
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                 const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total);
+                 const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                 std::size_t total);
 // The same formula without branches, over the signed tables (the SSE2 path).
 void Refract_scalar(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                    const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total);
+                    const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                    std::size_t total);
 void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
                    std::size_t end, std::size_t row);
 

@@ -14,7 +14,8 @@ namespace {
 // and the source gathered only where it lies inside the picture (the other
 // lanes keep the destination's word).
 void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                 const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+                 const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                 std::size_t total)
 {
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i low11 = _mm256_set1_epi32(2047);
@@ -24,8 +25,8 @@ void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
         return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
     auto reduce = [&](__m256i d) { return _mm256_sign_epi32(_mm256_and_si256(_mm256_abs_epi32(d), low11), d); };
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    std::size_t i = begin;
+    for (; i + 8 <= end; i += 8) {
         const __m256i h = load16(heights + i);
         const __m256i dx = reduce(_mm256_sub_epi32(load16(heights + i + 1), h));
         const __m256i dy = reduce(_mm256_sub_epi32(load16(heights + i + row), h));
@@ -38,7 +39,7 @@ void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
         const __m256i px = _mm256_mask_i32gather_epi32(old, reinterpret_cast<const int*>(src), j, inside, 4);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), px);
     }
-    for (; i < count; ++i) {
+    for (; i < end; ++i) {
         const std::int32_t h = heights[i];
         const std::int64_t j = static_cast<std::int64_t>(i) + tables.SignedColumns[(heights[i + 1] - h) % 2048] +
                                tables.SignedRows[(heights[i + row] - h) % 2048];

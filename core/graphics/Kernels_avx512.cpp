@@ -111,11 +111,12 @@ inline void Fetch(const std::uint32_t* src, std::uint32_t* dest, std::size_t k, 
 // The destination is written with streaming stores when it is cache-line
 // aligned and larger than the caches would keep for its reader anyway.
 void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                   const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+                   const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                   std::size_t total)
 {
-    std::size_t i = 0;
+    std::size_t i = begin;
     if (total < (std::size_t(1) << 30)) {
-        const bool stream = simd::StreamDestination(dest, total);
+        const bool stream = simd::StreamDestination(dest + begin, total);
         const TNearTables near = MakeNearTables(tables, row);
         const __m512i bias = _mm512_set1_epi16(Near);
         const __m512i outside = _mm512_set1_epi16(static_cast<short>(~(2 * Near - 1)));
@@ -135,8 +136,8 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
                                                              23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
         const __m512i nextWord = _mm512_load_si512(east);
         const __m512i oneAndRow = _mm512_set1_epi32(static_cast<int>((row << 16) | 1));
-        // Heights are read up to i + 63, which must stay within the count + row + 1 given.
-        for (; i + 32 <= count && i + 64 <= count + row + 1; i += 32) {
+        // Heights are read up to i + 63, which must stay below total.
+        for (; i + 32 <= end && i + 64 <= total; i += 32) {
             // The east neighbours from the next register rather than a load
             // across a cache line.
             const __m512i h = _mm512_loadu_si512(heights + i);
@@ -182,7 +183,7 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
             _mm_sfence();
     }
     const auto n = static_cast<std::int64_t>(total);
-    for (; i < count; ++i) {
+    for (; i < end; ++i) {
         const std::int32_t h = heights[i];
         const std::int64_t j = static_cast<std::int64_t>(i) + tables.SignedColumns[(heights[i + 1] - h) % 2048] +
                                tables.SignedRows[(heights[i + row] - h) % 2048];

@@ -60,11 +60,12 @@ inline std::int32_t ReduceDifference(std::int32_t d) { return d % 2048; }
 } // namespace
 
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                 const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+                 const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                 std::size_t total)
 {
     const std::int32_t* offsets = tables.Offsets;
     const auto w = static_cast<std::int64_t>(row);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const std::int32_t h = heights[i];
         const std::int32_t dx = ReduceDifference(heights[i + 1] - h);
         const std::int32_t dy = ReduceDifference(heights[i + row] - h);
@@ -81,10 +82,11 @@ void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16
 }
 
 void Refract_scalar(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
-                    const TRefractionTables& tables, std::size_t count, std::size_t row, std::size_t total)
+                    const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
+                    std::size_t total)
 {
     const auto n = static_cast<std::int64_t>(total);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const std::int32_t h = heights[i];
         const std::int64_t j = static_cast<std::int64_t>(i) + tables.SignedColumns[ReduceDifference(heights[i + 1] - h)] +
                                tables.SignedRows[ReduceDifference(heights[i + row] - h)];

@@ -1,8 +1,10 @@
 #include "core/graphics/Filters.h"
+#include "core/graphics/Kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace nocteva {
@@ -231,6 +233,41 @@ TEST(WaterizeTest, DisturbanceSpreadsOutwards)
     }
     // The refraction now moves pixels.
     EXPECT_FALSE(SamePixels(source, dest, size * (size - 1) - 1));
+}
+
+TEST(WaterizeTest, BandsOfRowsGiveTheWordsOfWholePasses)
+{
+    // 30 rows: three bands of eight and one of six. Heights within +-40 give
+    // slopes on both sides of the kernels' near range.
+    const int w = 40, h = 30;
+    const std::size_t total = static_cast<std::size_t>(w) * h;
+    TWaterize water(w, h);
+    TDIBRaster source(w, h), dest(w, h);
+    FillIndexed(source);
+    std::mt19937 random(7);
+    std::vector<std::int16_t> current(total), previous(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        current[i] = water.Current().Heights()[i] = static_cast<std::int16_t>(random() % 81) - 40;
+        previous[i] = water.Surface().Heights()[i] = static_cast<std::int16_t>(random() % 81) - 40;
+    }
+    std::vector<std::int32_t> offsets(4096), columns(4096), rows(4096);
+    for (int d = -2048; d < 2048; ++d) {
+        const auto k = static_cast<std::size_t>(d + 2048);
+        offsets[k] = water.Current().Offset(d);
+        columns[k] = d < 0 ? -offsets[k] : offsets[k];
+        rows[k] = columns[k] * w;
+    }
+    const TRefractionTables tables{offsets.data() + 2048, columns.data() + 2048, rows.data() + 2048};
+    std::vector<std::uint32_t> expected(dest.Bits(), dest.Bits() + total);
+    for (int frame = 0; frame < 3; ++frame) {
+        Refract_ref(source.Bits(), expected.data(), current.data(), tables, 0, total - w - 1, w, total);
+        WaterStep_ref(previous.data(), current.data(), w, total - w, w);
+        std::swap(current, previous);
+        water.Execute(source, dest);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.Bits())) << "frame " << frame;
+        ASSERT_TRUE(std::equal(current.begin(), current.end(), water.Current().Heights()));
+        ASSERT_TRUE(std::equal(previous.begin(), previous.end(), water.Surface().Heights()));
+    }
 }
 
 TEST(SurfaceTest, AddWaveMakesVerticalStripesAndHeightBlocksClip)

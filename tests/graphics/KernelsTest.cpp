@@ -122,11 +122,16 @@ TEST_P(KernelsTest, RefractEqualsReference)
                     const auto src = Pixels(total);
                     const auto heights = Heights(total, range);
                     std::vector<std::uint32_t> ref(total, 9), fast(total, 9);
-                    Refract_ref(src.data(), ref.data(), heights.data(), tables, total - w - 1, w, total);
-                    K().Refract(src.data(), fast.data(), heights.data(), tables, total - w - 1, w, total);
+                    const std::size_t count = total - w - 1;
+                    Refract_ref(src.data(), ref.data(), heights.data(), tables, 0, count, w, total);
+                    K().Refract(src.data(), fast.data(), heights.data(), tables, 0, count, w, total);
                     ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range << " spread " << spread;
-                    std::vector<std::uint32_t> scalar(total, 9);
-                    Refract_scalar(src.data(), scalar.data(), heights.data(), tables, total - w - 1, w, total);
+                    // In two parts split at an odd place, as a band of rows at a time does.
+                    std::vector<std::uint32_t> parts(total, 9), scalar(total, 9);
+                    K().Refract(src.data(), parts.data(), heights.data(), tables, 0, count / 3 | 1, w, total);
+                    K().Refract(src.data(), parts.data(), heights.data(), tables, count / 3 | 1, count, w, total);
+                    ASSERT_EQ(parts, ref);
+                    Refract_scalar(src.data(), scalar.data(), heights.data(), tables, 0, count, w, total);
                     ASSERT_EQ(scalar, ref);
                 }
 }
