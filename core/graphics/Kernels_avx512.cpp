@@ -1,6 +1,10 @@
 // AVX-512 kernels (F, BW, VL, VBMI): the shared algorithms over the 512-bit
-// vocabulary, plus the refraction and the translation map, whose lookups and
-// source fetches use this set's permutes and gathers.
+// vocabulary, plus the refraction, whose lookups and source fetches use this
+// set's word and word-pair permutes. The plain translation map stays scalar:
+// a gather costs about a cycle a word here (a gather of a whole 1600 x 1200
+// frame at consecutive indices took 0.76 ms, five copies of the frame), and
+// windows picked by permutes lose to the scalar loop when, as in waved maps,
+// a register's sixteen sources come from up to three rows.
 #include "core/graphics/SimdAvx512.h"
 #include "core/graphics/SimdKernels.inl"
 
@@ -149,6 +153,12 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
             if (near.Usable && _mm512_test_epi16_mask(far, outside) == 0) {
                 const __m512i c = _mm512_permutex2var_epi16(near.Columns0, dx, near.Columns1);
                 const __m512i q = _mm512_permutex2var_epi16(near.Rows0, dy, near.Rows1);
+                // No displacement at all: a plain copy.
+                if (_mm512_test_epi16_mask(_mm512_or_si512(c, q), _mm512_or_si512(c, q)) == 0) {
+                    simd::Put<simd::Avx512>(dest + i, _mm512_loadu_si512(src + i), stream);
+                    simd::Put<simd::Avx512>(dest + i + 16, _mm512_loadu_si512(src + i + 16), stream);
+                    continue;
+                }
                 const __m512i place = _mm512_add_epi16(c, windowPlace);
                 if (i >= 16 && i + 48 <= total &&
                     _mm512_mask_cmplt_epu16_mask(_mm512_testn_epi16_mask(q, q), place, width16) == 0xFFFFFFFFu) {
@@ -192,22 +202,13 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
     }
 }
 
-// Sixteen byte offsets, one gather.
-void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest, std::size_t count)
-{
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16)
-        _mm512_storeu_si512(dest + i, _mm512_i32gather_epi32(_mm512_loadu_si512(map + i), src, 1));
-    Translate_ref(src, map + i, dest + i, count - i);
-}
-
 } // namespace
 
 const TGraphicsKernels& KernelsAvx512()
 {
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
-        TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
+        Translate_ref,            RefractAvx512,             simd::WaterStep<simd::Avx512>,
     };
     return table;
 }

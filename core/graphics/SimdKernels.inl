@@ -126,6 +126,7 @@ void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, st
         // cache lines); streaming needs dest + i on a register boundary.
         const bool stream = StreamDestination(dest + i, end - begin);
         R prev = V::Load(src + i - P), cur = V::Load(src + i);
+#pragma GCC unroll 2
         for (; i + P <= end; i += P) {
             const R next = V::Load(src + i + P);
             const R u = V::Load(src + i - row), d = V::Load(src + i + row);
@@ -174,6 +175,7 @@ void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t 
         WaterStep_ref(current, previous, begin, i, row);
         const R ones = V::Set16(1);
         R prev = V::Load(current + i - step), cur = V::Load(current + i);
+#pragma GCC unroll 2
         for (; i + step <= end; i += step) {
             const R next = V::Load(current + i + step);
             const R n = V::Load(current + i - row), s = V::Load(current + i + row);
