@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -102,16 +103,26 @@ TEST_P(KernelsTest, RefractEqualsReference)
 {
     // Wide tables send most sources far away; narrow ones (offsets 0..2, as a
     // real refraction index gives for small slopes) keep them beside the
-    // pixel, in its row or the rows above and below. Height ranges of 4 and
-    // 20 give differences inside and across -32..31; 32768 gives differences
-    // beyond 16 bits.
+    // pixel, in its row or the rows above and below; calm ones also displace
+    // nothing for differences below 8, as the real index does. Height ranges
+    // of 4 and 20 give differences inside and across -32..31; 32768 gives
+    // differences beyond 16 bits.
+    // Stripes: heights that change along rows only, so nothing moves up or down.
+    struct TField {
+        int Range;
+        bool Stripes;
+    };
+    const TField Fields[] = {{4, false}, {4, true}, {20, false}, {20, true}, {300, false}, {32768, false}, {32768, true}};
     std::vector<std::int32_t> table(4096), columns(4096), rows(4096);
-    for (std::uint32_t spread : {256u, 3u})
+    for (const char* kind : {"wide", "narrow", "calm"})
         for (std::size_t w : {2, 4, 6, 18, 64, 100})
             for (std::size_t h : {2, 3, 8})
-                for (int range : {4, 20, 300, 32768}) {
-                    for (auto& t : table)
-                        t = static_cast<std::int32_t>(FRandom() % spread);
+                for (const TField field : Fields) {
+                    const int range = field.Range;
+                    const bool stripes = field.Stripes;
+                    for (int d = -2048; d < 2048; ++d)
+                        table[static_cast<std::size_t>(d + 2048)] = static_cast<std::int32_t>(
+                            kind[0] == 'w' ? FRandom() % 256 : kind[0] == 'c' && std::abs(d) < 8 ? 0 : FRandom() % 3);
                     const std::size_t total = w * h;
                     for (int d = -2048; d < 2048; ++d) {
                         const std::int32_t o = table[static_cast<std::size_t>(d + 2048)];
@@ -120,12 +131,14 @@ TEST_P(KernelsTest, RefractEqualsReference)
                     }
                     const TRefractionTables tables{table.data() + 2048, columns.data() + 2048, rows.data() + 2048};
                     const auto src = Pixels(total);
-                    const auto heights = Heights(total, range);
+                    auto heights = Heights(total, range);
+                    for (std::size_t i = w; stripes && i < total; ++i)
+                        heights[i] = heights[i % w];
                     std::vector<std::uint32_t> ref(total, 9), fast(total, 9);
                     const std::size_t count = total - w - 1;
                     Refract_ref(src.data(), ref.data(), heights.data(), tables, 0, count, w, total);
                     K().Refract(src.data(), fast.data(), heights.data(), tables, 0, count, w, total);
-                    ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range << " spread " << spread;
+                    ASSERT_EQ(fast, ref) << w << " x " << h << " range " << range << (stripes ? " stripes, " : ", ") << kind << " table";
                     // In two parts split at an odd place, as a band of rows at a time does.
                     std::vector<std::uint32_t> parts(total, 9), scalar(total, 9);
                     K().Refract(src.data(), parts.data(), heights.data(), tables, 0, count / 3 | 1, w, total);
