@@ -1,5 +1,6 @@
 #include "core/platform/TextCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -101,6 +102,9 @@ char UpperAscii(char c)
 
 std::string Cp1252ToUtf8(std::string_view bytes)
 {
+    // Names and most texts are plain ASCII, the same bytes in both.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes)
