@@ -77,8 +77,16 @@ TTranslationMap::TTranslationMap(std::int32_t AWidth, std::int32_t AHeight)
     Reset();
 }
 
+void TTranslationMap::MapChanged()
+{
+    FUsesUnchanged = 0;
+    if (!FPlan.empty())
+        FPlan.clear();
+}
+
 void TTranslationMap::Reset()
 {
+    MapChanged();
     for (std::size_t i = 0; i < FMap.size(); ++i)
         FMap[i] = static_cast<std::int32_t>(i * 4);
 }
@@ -99,6 +107,7 @@ void TTranslationMap::SetEntry(std::int32_t X, std::int32_t Y, std::int32_t SrcX
 {
     if (X < 0 || Y < 0 || X >= FMapWidth || Y >= FMapHeight)
         return;
+    MapChanged();
     const std::int32_t sx = Reflect(SrcX, 0, FMapWidth - 1), sy = Reflect(SrcY, 0, FMapHeight - 1);
     FMap[static_cast<std::size_t>(Y) * FMapWidth + X] = (sy * FMapWidth + sx) * 4;
 }
@@ -170,7 +179,16 @@ void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterPa
 void TTranslationMap::Apply()
 {
     CheckRasters("TTranslationMap.Apply", FMapWidth, FMapHeight);
-    GraphicsKernels.Translate(FSource->Bits(), FMap.data(), FDest->Bits(), FMap.size());
+    // The plan is made on the second use of an unchanged map, so a map
+    // rebuilt for every frame never pays for it, and kept only when at least
+    // three steps in four follow it: the others cost more than the map alone.
+    if (FUsesUnchanged < 2 && ++FUsesUnchanged == 2) {
+        FPlan.resize(FMap.size() / 16);
+        if (PlanTranslation(FMap.data(), FMap.size(), FPlan.data()) < FPlan.size() / 4 * 3)
+            FPlan.clear();
+    }
+    GraphicsKernels.Translate(FSource->Bits(), FMap.data(), FPlan.empty() ? nullptr : FPlan.data(), FDest->Bits(),
+                              FMap.size());
 }
 
 // ---- TFastSmooth

@@ -5,6 +5,7 @@
 // smoothing every frame; the about boxes ripple their logo with the water.
 
 #include "core/graphics/DIBRaster.h"
+#include "core/graphics/Kernels.h"
 
 #include <array>
 #include <cstdint>
@@ -78,9 +79,15 @@ public:
     static std::int32_t Reflect(std::int32_t v, std::int32_t lo, std::int32_t hi);
 
 private:
+    void MapChanged();
+
     std::int32_t FMapWidth = 0;
     std::int32_t FMapHeight = 0;
     std::vector<std::int32_t> FMap;
+    // The map's plan for the fast paths (Kernels.h), made once the same map
+    // is applied a second time.
+    std::vector<TTranslationStep> FPlan;
+    int FUsesUnchanged = 0;
 };
 
 // Four-neighbour average; first and last rows black.

@@ -24,6 +24,21 @@ struct TRefractionTables {
     const std::int32_t* SignedRows;
 };
 
+// A translation map prepared for the fast paths, one step for each 16
+// destination pixels: the source displacements (in pixels) of up to three
+// groups of them and the pixels (bits 0..15) of each group. A step whose
+// pixels need more displacements, or a byte offset that is not a whole
+// pixel, has no pixels in any group; those pixels follow the map.
+struct TTranslationStep {
+    std::int32_t Shift[3];
+    std::uint16_t Lanes[3];
+    std::uint16_t Unused;
+};
+
+// The plan of the first count entries of a map: count / 16 steps. Returns
+// the number of steps that have groups.
+std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
+
 struct TGraphicsKernels {
     // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
     // the fourth byte becomes 0.
@@ -37,9 +52,10 @@ struct TGraphicsKernels {
     // begin - row to end + row.
     void (*Smooth)(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                    std::size_t row);
-    // dest[i] = the source word at byte offset map[i].
-    void (*Translate)(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
-                      std::size_t count);
+    // dest[i] = the source word at byte offset map[i]. plan, when not null,
+    // is the map's plan (PlanTranslation); it changes no result.
+    void (*Translate)(const std::uint32_t* src, const std::int32_t* map, const struct TTranslationStep* plan,
+                      std::uint32_t* dest, std::size_t count);
     // Refraction of src through the height field into dest for i in [begin, end);
     // total is the pixel count of the picture (source indices outside it are
     // not read, and those pixels keep their value). The heights are read from
@@ -70,8 +86,8 @@ void Blend_ref(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_
                std::uint32_t* dest, std::size_t count);
 void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                 std::size_t row);
-void Translate_ref(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
-                   std::size_t count);
+void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
+                   std::uint32_t* dest, std::size_t count);
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                  const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
                  std::size_t total);

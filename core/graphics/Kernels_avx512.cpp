@@ -1,10 +1,9 @@
 // AVX-512 kernels (F, BW, VL, VBMI): the shared algorithms over the 512-bit
 // vocabulary, plus the refraction, whose lookups and source fetches use this
-// set's word and word-pair permutes. The plain translation map stays scalar:
-// a gather costs about a cycle a word here (a gather of a whole 1600 x 1200
-// frame at consecutive indices took 0.76 ms, five copies of the frame), and
-// windows picked by permutes lose to the scalar loop when, as in waved maps,
-// a register's sixteen sources come from up to three rows.
+// set's word and word-pair permutes, and the translation map, which follows
+// its plan with masked loads. Gathers cost about a cycle a word here (a
+// gather of a whole 1600 x 1200 frame at consecutive indices took 0.76 ms,
+// five copies of the frame), so no kernel gathers in its common case.
 #include "core/graphics/SimdAvx512.h"
 #include "core/graphics/SimdKernels.inl"
 
@@ -202,13 +201,45 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
     }
 }
 
+// Sixteen pixels a step from the plan: each group of pixels with one
+// displacement is a masked load from the source moved by it (lanes outside
+// the mask are not read). Steps without groups follow the map.
+void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
+                     std::uint32_t* dest, std::size_t count)
+{
+    if (!plan)
+        return Translate_ref(src, map, nullptr, dest, count);
+    const bool stream = simd::StreamDestination(dest, count);
+    // The words at src + i + shift, by address arithmetic: for a masked
+    // group the full register may lie partly outside the picture.
+    auto from = [src](std::size_t i, std::int32_t shift) {
+        return reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(src) +
+                                             (static_cast<std::intptr_t>(i) + shift) * 4);
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const TTranslationStep& s = plan[i / 16];
+        if ((s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) == 0) {
+            Translate_ref(src, map + i, nullptr, dest + i, 16);
+            continue;
+        }
+        __m512i out = _mm512_maskz_loadu_epi32(s.Lanes[0], from(i, s.Shift[0]));
+        out = _mm512_mask_loadu_epi32(out, s.Lanes[1], from(i, s.Shift[1]));
+        out = _mm512_mask_loadu_epi32(out, s.Lanes[2], from(i, s.Shift[2]));
+        simd::Put<simd::Avx512>(dest + i, out, stream);
+    }
+    if (stream)
+        _mm_sfence();
+    Translate_ref(src, map + i, nullptr, dest + i, count - i);
+}
+
 } // namespace
 
 const TGraphicsKernels& KernelsAvx512()
 {
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
-        Translate_ref,            RefractAvx512,             simd::WaterStep<simd::Avx512>,
+        TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
     };
     return table;
 }

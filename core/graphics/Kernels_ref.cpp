@@ -46,12 +46,43 @@ void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
     }
 }
 
-void Translate_ref(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest,
-                   std::size_t count)
+void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* /*plan*/,
+                   std::uint32_t* dest, std::size_t count)
 {
     const auto* base = reinterpret_cast<const unsigned char*>(src);
     for (std::size_t i = 0; i < count; ++i)
         dest[i] = *reinterpret_cast<const std::uint32_t*>(base + map[i]);
+}
+
+std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan)
+{
+    std::size_t planned = 0;
+    for (std::size_t step = 0; step < count / 16; ++step) {
+        TTranslationStep s{};
+        int groups = 0;
+        for (std::size_t k = 0; k < 16; ++k) {
+            const std::size_t i = step * 16 + k;
+            if (map[i] % 4 != 0) {
+                groups = -1;
+                break;
+            }
+            const auto shift = static_cast<std::int32_t>(static_cast<std::int64_t>(map[i] / 4) - static_cast<std::int64_t>(i));
+            int g = 0;
+            while (g < groups && s.Shift[g] != shift)
+                ++g;
+            if (g == groups) {
+                if (groups == 3) {
+                    groups = -1;
+                    break;
+                }
+                s.Shift[groups++] = shift;
+            }
+            s.Lanes[g] = static_cast<std::uint16_t>(s.Lanes[g] | (1u << k));
+        }
+        plan[step] = groups < 0 ? TTranslationStep{} : s;
+        planned += groups > 0;
+    }
+    return planned;
 }
 
 namespace {

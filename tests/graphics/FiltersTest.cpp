@@ -68,6 +68,25 @@ TEST(TranslationMapTest, SetEntryMirrorsAtTheEdges)
     EXPECT_EQ(SourceOf(map, 0, 1), (TPoint{0, 1}));
 }
 
+TEST(TranslationMapTest, AChangedMapIsFollowedAfterRepeatedUse)
+{
+    // Repeated use of one map lets the fast paths prepare it; a change must
+    // reach the next frame all the same.
+    TDIBRaster source(32, 4), dest(32, 4);
+    FillIndexed(source);
+    TTranslationMap map(32, 4);
+    for (int use = 0; use < 3; ++use)
+        map.Execute(source, dest);
+    EXPECT_TRUE(SamePixels(source, dest, 128));
+    map.SetEntry(5, 1, 6, 2);
+    map.Execute(source, dest);
+    EXPECT_EQ(dest.Bits()[32 + 5], source.Bits()[64 + 6]);
+    map.Reset();
+    map.Execute(source, dest);
+    map.Execute(source, dest);
+    EXPECT_TRUE(SamePixels(source, dest, 128));
+}
+
 TEST(TranslationMapTest, WavedMapShiftsRowsByTheRowTable)
 {
     TFilterParams p{};

@@ -84,19 +84,31 @@ TEST_P(KernelsTest, SmoothEqualsReference)
         }
 }
 
-TEST_P(KernelsTest, TranslateEqualsReference)
+TEST_P(KernelsTest, TranslateEqualsReferenceWithAndWithoutPlan)
 {
-    for (std::size_t n : Counts) {
-        const auto src = Pixels(n + 1);
-        std::vector<std::int32_t> map(n);
-        std::uniform_int_distribution<std::int32_t> d(0, static_cast<std::int32_t>(n));
-        for (auto& m : map)
-            m = d(FRandom) * 4;
-        std::vector<std::uint32_t> ref(n), fast(n, 1);
-        Translate_ref(src.data(), map.data(), ref.data(), n);
-        K().Translate(src.data(), map.data(), fast.data(), n);
-        ASSERT_EQ(fast, ref) << "n " << n;
-    }
+    // Random maps leave no step to the plan; maps of runs that move by a few
+    // displacements in turn give steps of one to four groups (four is one
+    // too many); a byte offset that is not a whole pixel leaves its step to
+    // the map.
+    for (std::size_t n : Counts)
+        for (int runs : {0, 5, 7}) {
+            const auto src = Pixels(n + 40);
+            std::vector<std::int32_t> map(n);
+            std::uniform_int_distribution<std::int32_t> d(0, static_cast<std::int32_t>(n));
+            const std::int32_t shifts[] = {0, 3, 17, 40};
+            for (std::size_t i = 0; i < n; ++i)
+                map[i] = runs == 0 ? d(FRandom) * 4 : static_cast<std::int32_t>(i + shifts[i / runs % 4]) * 4;
+            if (runs == 7 && n > 20)
+                map[20] += 1;
+            std::vector<TTranslationStep> plan(n / 16);
+            PlanTranslation(map.data(), n, plan.data());
+            std::vector<std::uint32_t> ref(n), fast(n, 1), planned(n, 1);
+            Translate_ref(src.data(), map.data(), nullptr, ref.data(), n);
+            K().Translate(src.data(), map.data(), nullptr, fast.data(), n);
+            K().Translate(src.data(), map.data(), plan.data(), planned.data(), n);
+            ASSERT_EQ(fast, ref) << "n " << n << " runs " << runs;
+            ASSERT_EQ(planned, ref) << "n " << n << " runs " << runs;
+        }
 }
 
 TEST_P(KernelsTest, RefractEqualsReference)
