@@ -44,6 +44,8 @@ struct Avx2 {
     // Byte averages rounded up.
     static Reg AvgUp8(Reg a, Reg b) { return _mm256_avg_epu8(a, b); }
     static Reg Sub8(Reg a, Reg b) { return _mm256_sub_epi8(a, b); }
+    // Whether a & mask is all zero.
+    static bool NoneSet(Reg a, Reg mask) { return _mm256_testz_si256(a, mask) != 0; }
     static Reg Add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
     static Reg Mulhi16(Reg a, Reg b) { return _mm256_mulhi_epi16(a, b); }
@@ -51,6 +53,7 @@ struct Avx2 {
     static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm256_or_si256(a, _mm256_and_si256(b, mask)); }
     static Reg Add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }
     static Reg Sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
+    template <int N> static Reg Srai16(Reg a) { return _mm256_srai_epi16(a, N); }
     template <int N> static Reg Srli16(Reg a) { return _mm256_srli_epi16(a, N); }
     template <int N> static Reg Slli16(Reg a) { return _mm256_slli_epi16(a, N); }
     template <int N> static Reg Slli32(Reg a) { return _mm256_slli_epi32(a, N); }

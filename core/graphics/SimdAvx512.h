@@ -50,11 +50,14 @@ struct Avx512 {
     // Byte averages rounded up.
     static Reg AvgUp8(Reg a, Reg b) { return _mm512_avg_epu8(a, b); }
     static Reg Sub8(Reg a, Reg b) { return _mm512_sub_epi8(a, b); }
+    // Whether a & mask is all zero.
+    static bool NoneSet(Reg a, Reg mask) { return _mm512_test_epi16_mask(a, mask) == 0; }
     static Reg Add16(Reg a, Reg b) { return _mm512_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm512_sub_epi16(a, b); }
     static Reg Mulhi16(Reg a, Reg b) { return _mm512_mulhi_epi16(a, b); }
     static Reg Add32(Reg a, Reg b) { return _mm512_add_epi32(a, b); }
     static Reg Sub32(Reg a, Reg b) { return _mm512_sub_epi32(a, b); }
+    template <int N> static Reg Srai16(Reg a) { return _mm512_srai_epi16(a, N); }
     template <int N> static Reg Srli16(Reg a) { return _mm512_srli_epi16(a, N); }
     template <int N> static Reg Slli16(Reg a) { return _mm512_slli_epi16(a, N); }
     template <int N> static Reg Slli32(Reg a) { return _mm512_slli_epi32(a, N); }

@@ -154,13 +154,39 @@ inline typename V::Reg WaterHalf(typename V::Reg northSouth, typename V::Reg eas
     return V::Sub32(v, V::template Srai32<4>(v));
 }
 
+// The same step in 16-bit lanes, exact while every input lies in
+// -8192..8191 (calm water): the four neighbours then add up to -32768..32764,
+// half of that less the old height stays within 16 bits, and so does the
+// damped value.
+template <class V>
+inline typename V::Reg WaterLanes16(typename V::Reg n, typename V::Reg s, typename V::Reg e, typename V::Reg w,
+                                    typename V::Reg old)
+{
+    auto sum = V::Add16(V::Add16(n, s), V::Add16(e, w));
+    sum = V::template Srai16<1>(V::Add16(sum, V::template Srli16<15>(sum))); // halve toward zero
+    const auto v = V::Sub16(sum, old);
+    return V::Sub16(v, V::template Srai16<4>(v));
+}
+
+// Whether all 16-bit lanes of the five registers lie in -8192..8191: adding
+// 8192 then leaves the top two bits of every lane clear.
+template <class V>
+inline bool Calm16(typename V::Reg n, typename V::Reg s, typename V::Reg e, typename V::Reg w, typename V::Reg old)
+{
+    const auto bias = V::Set16(0x2000);
+    const auto all = V::Or(V::Or(V::Or(V::Add16(n, bias), V::Add16(s, bias)), V::Or(V::Add16(e, bias), V::Add16(w, bias))),
+                           V::Add16(old, bias));
+    return V::NoneSet(all, V::Set16(0xC000));
+}
+
 template <class V>
 inline typename V::Reg WidenLo16(typename V::Reg x) { return V::template Srai32<16>(V::UnpackLo16(x, x)); }
 template <class V>
 inline typename V::Reg WidenHi16(typename V::Reg x) { return V::template Srai32<16>(V::UnpackHi16(x, x)); }
 
 // As in the smoothing, the middle row is read once, aligned, and the east
-// and west neighbours are the same registers moved by one height.
+// and west neighbours are the same registers moved by one height. Calm
+// registers take the step in 16-bit lanes, the others in 32-bit lanes.
 template <class V>
 void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t begin, std::size_t end,
                std::size_t row)
@@ -181,9 +207,13 @@ void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t 
             const R n = V::Load(current + i - row), s = V::Load(current + i + row);
             const R e = V::NextWords(cur, next), w = V::PrevWords(prev, cur);
             const R old = V::Load(previous + i);
-            const R lo = WaterHalf<V>(V::UnpackLo16(n, s), V::UnpackLo16(e, w), WidenLo16<V>(old), ones);
-            const R hi = WaterHalf<V>(V::UnpackHi16(n, s), V::UnpackHi16(e, w), WidenHi16<V>(old), ones);
-            V::Store(previous + i, V::PackLow16(lo, hi));
+            if (Calm16<V>(n, s, e, w, old)) {
+                V::Store(previous + i, WaterLanes16<V>(n, s, e, w, old));
+            } else {
+                const R lo = WaterHalf<V>(V::UnpackLo16(n, s), V::UnpackLo16(e, w), WidenLo16<V>(old), ones);
+                const R hi = WaterHalf<V>(V::UnpackHi16(n, s), V::UnpackHi16(e, w), WidenHi16<V>(old), ones);
+                V::Store(previous + i, V::PackLow16(lo, hi));
+            }
             prev = cur;
             cur = next;
         }

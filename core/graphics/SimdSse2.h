@@ -44,6 +44,8 @@ struct Sse2 {
     // Byte averages rounded up.
     static Reg AvgUp8(Reg a, Reg b) { return _mm_avg_epu8(a, b); }
     static Reg Sub8(Reg a, Reg b) { return _mm_sub_epi8(a, b); }
+    // Whether a & mask is all zero.
+    static bool NoneSet(Reg a, Reg mask) { return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF; }
     static Reg Add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
     static Reg Mulhi16(Reg a, Reg b) { return _mm_mulhi_epi16(a, b); }
@@ -51,6 +53,7 @@ struct Sse2 {
     static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm_or_si128(a, _mm_and_si128(b, mask)); }
     static Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
     static Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
+    template <int N> static Reg Srai16(Reg a) { return _mm_srai_epi16(a, N); }
     template <int N> static Reg Srli16(Reg a) { return _mm_srli_epi16(a, N); }
     template <int N> static Reg Slli16(Reg a) { return _mm_slli_epi16(a, N); }
     template <int N> static Reg Slli32(Reg a) { return _mm_slli_epi32(a, N); }

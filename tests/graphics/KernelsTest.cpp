@@ -165,9 +165,20 @@ TEST_P(KernelsTest, WaterStepEqualsReference)
 {
     for (std::size_t w : {2, 3, 6, 17, 40, 100})
         for (std::size_t h : {3, 5})
-            for (int range : {16, 32768}) {
-                const auto current = Heights(w * h, range);
-                auto ref = Heights(w * h, range);
+            for (int range : {16, 32768, 0}) {
+                // Range 0: the extremes of the 16-bit calm range and, now and
+                // then, the values just beyond it.
+                auto field = [&] {
+                    if (range != 0)
+                        return Heights(w * h, range);
+                    const std::int16_t values[] = {-8192, 8191, 0, -8193, 8192};
+                    std::vector<std::int16_t> v(w * h);
+                    for (auto& x : v)
+                        x = values[FRandom() % 40 == 0 ? 3 + FRandom() % 2 : FRandom() % 3];
+                    return v;
+                };
+                const auto current = field();
+                auto ref = field();
                 auto fast = ref;
                 WaterStep_ref(current.data(), ref.data(), w, w * (h - 1), w);
                 K().WaterStep(current.data(), fast.data(), w, w * (h - 1), w);
