@@ -91,10 +91,15 @@ void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTra
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                  const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
                  std::size_t total);
-// The same formula without branches, over the signed tables (the SSE2 path).
+// The same formula without branches, over the signed tables (what the SSE2
+// path falls back to).
 void Refract_scalar(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                     const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
                     std::size_t total);
+// The differences -R..R that displace nothing in either direction (a real
+// refraction index leaves differences below 8 in place), R at most 2047;
+// -1 when even a difference of 0 displaces. Fast paths copy such pixels.
+int RefractionStillRange(const TRefractionTables& tables);
 void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
                    std::size_t end, std::size_t row);
 

@@ -5,25 +5,9 @@
 #include "core/graphics/SimdAvx2.h"
 #include "core/graphics/SimdKernels.inl"
 
-#include <algorithm>
-
 namespace nocteva {
 
 namespace {
-
-// The differences -Still..Still that displace nothing in either direction
-// (a real refraction index leaves differences below 8 in place); -1 when
-// even a difference of 0 displaces.
-int StillRange(const TRefractionTables& tables)
-{
-    auto still = [&](int d) { return tables.SignedColumns[d] == 0 && tables.SignedRows[d] == 0; };
-    if (!still(0))
-        return -1;
-    int range = 0;
-    while (range < 2047 && still(range + 1) && still(-range - 1))
-        ++range;
-    return std::min(range, 32767);
-}
 
 // Sixteen pixels a step. Where all their height differences (from saturating
 // 16-bit subtractions, so that a difference beyond 16 bits cannot pass for a
@@ -40,7 +24,7 @@ void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
     const __m256i low11 = _mm256_set1_epi32(2047);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i limit = _mm256_set1_epi32(static_cast<int>(total));
-    const int stillRange = StillRange(tables);
+    const int stillRange = RefractionStillRange(tables);
     const __m256i still = _mm256_set1_epi16(static_cast<short>(stillRange));
     auto load16 = [](const std::int16_t* p) {
         return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));

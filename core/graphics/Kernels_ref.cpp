@@ -127,6 +127,17 @@ void Refract_scalar(const std::uint32_t* src, std::uint32_t* dest, const std::in
     }
 }
 
+int RefractionStillRange(const TRefractionTables& tables)
+{
+    auto still = [&](int d) { return tables.SignedColumns[d] == 0 && tables.SignedRows[d] == 0; };
+    if (!still(0))
+        return -1;
+    int range = 0;
+    while (range < 2047 && still(range + 1) && still(-range - 1))
+        ++range;
+    return range;
+}
+
 void WaterStep_ref(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
                    std::size_t end, std::size_t row)
 {
