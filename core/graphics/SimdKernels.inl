@@ -19,10 +19,15 @@ namespace nocteva::simd {
 // plain stores would first read every line they overwrite.
 constexpr std::size_t StreamPixels = std::size_t(1) << 20;
 
+// Local to each instruction-set file (as everything here that is not a
+// template over V): a shared inline copy could be taken from a file built
+// for a wider set than the processor running it has.
+namespace {
 inline bool StreamDestination(const void* dest, std::size_t pixels)
 {
     return pixels >= StreamPixels && reinterpret_cast<std::uintptr_t>(dest) % 64 == 0;
 }
+} // namespace
 
 // A whole register to an address on its own boundary, streamed or not.
 template <class V>
