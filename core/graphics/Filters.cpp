@@ -80,6 +80,7 @@ TTranslationMap::TTranslationMap(std::int32_t AWidth, std::int32_t AHeight)
 void TTranslationMap::MapChanged()
 {
     FUsesUnchanged = 0;
+    FPlanTried = false;
     if (!FPlan.empty())
         FPlan.clear();
 }
@@ -180,11 +181,15 @@ void TTranslationMap::Apply()
 {
     CheckRasters("TTranslationMap.Apply", FMapWidth, FMapHeight);
     // The plan is made on the second use of an unchanged map, so a map
-    // rebuilt for every frame never pays for it, and kept only when at least
-    // three steps in four follow it: the others cost more than the map alone.
-    if (FUsesUnchanged < 2 && ++FUsesUnchanged == 2) {
+    // rebuilt for every frame never pays for it, only at levels that follow
+    // one, and kept only when at least three steps in four fit it: the others
+    // cost more than the map alone.
+    if (FUsesUnchanged < 2)
+        ++FUsesUnchanged;
+    if (FUsesUnchanged == 2 && !FPlanTried && GraphicsKernels.PlanTranslate) {
+        FPlanTried = true;
         FPlan.resize(FMap.size() / 16);
-        if (PlanTranslation(FMap.data(), FMap.size(), FPlan.data()) < FPlan.size() / 4 * 3)
+        if (GraphicsKernels.PlanTranslate(FMap.data(), FMap.size(), FPlan.data()) < FPlan.size() / 4 * 3)
             FPlan.clear();
     }
     GraphicsKernels.Translate(FSource->Bits(), FMap.data(), FPlan.empty() ? nullptr : FPlan.data(), FDest->Bits(),

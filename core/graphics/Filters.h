@@ -88,6 +88,7 @@ private:
     // is applied a second time.
     std::vector<TTranslationStep> FPlan;
     int FUsesUnchanged = 0;
+    bool FPlanTried = false;
 };
 
 // Four-neighbour average; first and last rows black.

@@ -4,7 +4,8 @@ namespace nocteva {
 
 namespace {
 
-constexpr TGraphicsKernels ReferenceKernels{Fade_ref, Blend_ref, Smooth_ref, Translate_ref, Refract_ref, WaterStep_ref};
+constexpr TGraphicsKernels ReferenceKernels{Fade_ref,    Blend_ref,     Smooth_ref, Translate_ref,
+                                            Refract_ref, WaterStep_ref, nullptr};
 
 TSimdLevel GLevel = TSimdLevel::Reference;
 

@@ -35,8 +35,9 @@ struct TTranslationStep {
     std::uint16_t Unused;
 };
 
-// The plan of the first count entries of a map: count / 16 steps. Returns
-// the number of steps that have groups.
+// The plan of the first count entries of a map: count / 16 steps, each with
+// its groups in the order of their first pixels. Returns the number of steps
+// that have groups.
 std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
 
 struct TGraphicsKernels {
@@ -67,6 +68,9 @@ struct TGraphicsKernels {
     // (division toward zero), v -= floor(v / 16), previous[i] = v as 16 bits.
     void (*WaterStep)(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
                       std::size_t end, std::size_t row);
+    // Fills the plan of a map that Translate follows, as PlanTranslation does
+    // (the same steps); null at levels whose Translate follows no plan.
+    std::size_t (*PlanTranslate)(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
 };
 
 // The table in use; filled once at start-up with the default level.

@@ -79,7 +79,7 @@ const TGraphicsKernels& KernelsAvx2()
 {
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
-        Translate_ref,          RefractAvx2,             simd::WaterStep<simd::Avx2>,
+        Translate_ref,          RefractAvx2,             simd::WaterStep<simd::Avx2>, nullptr,
     };
     return table;
 }

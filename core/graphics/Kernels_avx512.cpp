@@ -233,6 +233,38 @@ void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, const TT
     Translate_ref(src, map + i, nullptr, dest + i, count - i);
 }
 
+// The plan of sixteen map entries a step: the displacement of the first
+// pixel and its group by one comparison, then the same for the first pixel
+// left over, three times.
+std::size_t PlanTranslateAvx512(const std::int32_t* map, std::size_t count, TTranslationStep* plan)
+{
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i three = _mm512_set1_epi32(3);
+    std::size_t planned = 0;
+    for (std::size_t step = 0; step < count / 16; ++step) {
+        const std::size_t i = step * 16;
+        const __m512i m = _mm512_loadu_si512(map + i);
+        // The source index less the pixel's own, with the division of the
+        // reference (toward zero) for the whole pixels it admits.
+        const __m512i shift = _mm512_sub_epi32(_mm512_srai_epi32(m, 2),
+                                               _mm512_add_epi32(iota, _mm512_set1_epi32(static_cast<int>(i))));
+        TTranslationStep s{};
+        __mmask16 rest = static_cast<__mmask16>(_mm512_testn_epi32_mask(m, three));
+        const bool whole = rest == 0xFFFF;
+        for (int g = 0; g < 3 && rest; ++g) {
+            const __m512i first = _mm512_permutexvar_epi32(_mm512_set1_epi32(__builtin_ctz(rest)), shift);
+            const __mmask16 group = _mm512_mask_cmpeq_epi32_mask(rest, shift, first);
+            s.Shift[g] = _mm_cvtsi128_si32(_mm512_castsi512_si128(first));
+            s.Lanes[g] = group;
+            rest = static_cast<__mmask16>(rest & ~group);
+        }
+        const bool fits = whole && rest == 0;
+        plan[step] = fits ? s : TTranslationStep{};
+        planned += fits;
+    }
+    return planned;
+}
+
 } // namespace
 
 const TGraphicsKernels& KernelsAvx512()
@@ -240,6 +272,7 @@ const TGraphicsKernels& KernelsAvx512()
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
         TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
+        PlanTranslateAvx512,
     };
     return table;
 }

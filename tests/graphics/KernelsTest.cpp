@@ -101,7 +101,18 @@ TEST_P(KernelsTest, TranslateEqualsReferenceWithAndWithoutPlan)
             if (runs == 7 && n > 20)
                 map[20] += 1;
             std::vector<TTranslationStep> plan(n / 16);
-            PlanTranslation(map.data(), n, plan.data());
+            const std::size_t steps = PlanTranslation(map.data(), n, plan.data());
+            if (K().PlanTranslate) {
+                std::vector<TTranslationStep> own(n / 16);
+                ASSERT_EQ(K().PlanTranslate(map.data(), n, own.data()), steps);
+                for (std::size_t k = 0; k < own.size(); ++k)
+                    for (int g = 0; g < 3; ++g) {
+                        ASSERT_EQ(own[k].Lanes[g], plan[k].Lanes[g]) << "step " << k;
+                        if (plan[k].Lanes[g]) {
+                            ASSERT_EQ(own[k].Shift[g], plan[k].Shift[g]) << "step " << k;
+                        }
+                    }
+            }
             std::vector<std::uint32_t> ref(n), fast(n, 1), planned(n, 1);
             Translate_ref(src.data(), map.data(), nullptr, ref.data(), n);
             K().Translate(src.data(), map.data(), nullptr, fast.data(), n);
