@@ -1,7 +1,8 @@
 // AVX2 kernels: the shared algorithms over the 256-bit vocabulary, plus the
-// refraction, whose two table lookups and source fetch become gathers. The
-// plain translation map stays scalar: on the processors measured, a gather of
-// eight words was slower than eight plain loads.
+// refraction, which copies still pixels and gathers the others' table
+// entries and sources, and the translation map, which follows its plan
+// (made by the plain builder) with masked loads; on the processors measured,
+// a gather of eight words was slower than eight plain loads.
 #include "core/graphics/SimdAvx2.h"
 #include "core/graphics/SimdKernels.inl"
 
@@ -73,13 +74,48 @@ void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
     }
 }
 
+// The plan's 16 pixels a step as two halves of eight: each group is a masked
+// load from the source moved by its displacement (masked lanes are not
+// read); the groups are disjoint, so their loads combine by or. Steps
+// without groups follow the map.
+void TranslateAvx2(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
+                   std::uint32_t* dest, std::size_t count)
+{
+    if (!plan)
+        return Translate_ref(src, map, nullptr, dest, count);
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    auto from = [src](std::size_t i, std::int32_t shift) {
+        return reinterpret_cast<const int*>(reinterpret_cast<std::intptr_t>(src) +
+                                            (static_cast<std::intptr_t>(i) + shift) * 4);
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const TTranslationStep& s = plan[i / 16];
+        if ((s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) == 0) {
+            Translate_ref(src, map + i, nullptr, dest + i, 16);
+            continue;
+        }
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::size_t k = i + 8 * half;
+            __m256i out = _mm256_setzero_si256();
+            for (int g = 0; g < 3; ++g) {
+                const __m256i lanes = _mm256_set1_epi32(s.Lanes[g] >> (8 * half) & 0xFF);
+                const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(lanes, bits), bits);
+                out = _mm256_or_si256(out, _mm256_maskload_epi32(from(k, s.Shift[g]), mask));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k), out);
+        }
+    }
+    Translate_ref(src, map + i, nullptr, dest + i, count - i);
+}
+
 } // namespace
 
 const TGraphicsKernels& KernelsAvx2()
 {
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
-        Translate_ref,          RefractAvx2,             simd::WaterStep<simd::Avx2>, nullptr,
+        TranslateAvx2,          RefractAvx2,             simd::WaterStep<simd::Avx2>, PlanTranslation,
     };
     return table;
 }
