@@ -2,6 +2,8 @@
 // every fast path must reproduce word for word.
 #include "core/graphics/Kernels.h"
 
+#include <cstring>
+
 namespace nocteva {
 
 void Fade_ref(std::uint32_t* pixels, std::size_t count, int shift)
@@ -49,9 +51,11 @@ void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* /*plan*/,
                    std::uint32_t* dest, std::size_t count)
 {
+    // Byte offsets need not be whole pixels: the word is copied, not read
+    // through a pointer that may be misaligned.
     const auto* base = reinterpret_cast<const unsigned char*>(src);
     for (std::size_t i = 0; i < count; ++i)
-        dest[i] = *reinterpret_cast<const std::uint32_t*>(base + map[i]);
+        std::memcpy(dest + i, base + map[i], 4);
 }
 
 std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan)
