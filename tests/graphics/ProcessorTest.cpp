@@ -55,6 +55,8 @@ TEST(SimdLevelTest, LevelsParseAndForcingFallsBackToWhatExists)
     TSimdLevel level;
     EXPECT_TRUE(ParseSimdLevel("AVX2", level));
     EXPECT_EQ(level, TSimdLevel::AVX2);
+    EXPECT_TRUE(ParseSimdLevel("avx512", level));
+    EXPECT_EQ(level, TSimdLevel::AVX512);
     EXPECT_TRUE(ParseSimdLevel("ref", level));
     EXPECT_EQ(level, TSimdLevel::Reference);
     EXPECT_FALSE(ParseSimdLevel("mmx", level));
