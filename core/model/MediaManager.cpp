@@ -94,8 +94,9 @@ void TMedia::ReadInnerProperties(TPropertyBag& bag)
     bag.ReadIntegerValue("FileSize", FileSize);
     bag.ReadFloatValue("FileDate", FileDate);
     UnloadPicture();
-    NewWorkingFile();
-    TFileStream file(WorkingFileName(), fmCreate);
+    int handle = -1;
+    FWorkingFile = TTempFile(CreateUniqueTempFile("SCR_MEDIA", SafeExtension(Extension), &handle));
+    TFileStream file(WorkingFileName(), TAdoptedHandle{handle});
     // The content arrives in chunks of 64 KiB: gathered, it reaches the
     // working file in large writes.
     file.SetWriteBuffer(TFileStream::StreamingBuffer);

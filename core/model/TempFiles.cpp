@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace nocteva {
@@ -48,7 +49,7 @@ std::string SafeExtension(const std::string& extension)
 }
 
 std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension,
-                               unsigned permissions)
+                               unsigned permissions, int* openHandle)
 {
     const double now = NowAsDateTime();
     std::uint64_t counter = 0;
@@ -66,9 +67,13 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
         for (int i = 0; i < 16; ++i)
             hex[static_cast<std::size_t>(15 - i)] = digits[(counter >> (4 * i)) & 0xF];
         const std::string path = folder + "/" + prefix + hex + "." + extension;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+        const int fd = ::open(path.c_str(), (openHandle ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC,
+                              static_cast<mode_t>(permissions));
         if (fd >= 0) {
-            ::close(fd);
+            if (openHandle)
+                *openHandle = fd;
+            else
+                ::close(fd);
             std::uint64_t seen = lastGiven.load();
             while (seen < counter && !lastGiven.compare_exchange_weak(seen, counter)) {
             }
@@ -80,9 +85,9 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
     throw EFCreateError("Cannot create a file named " + prefix + "… in \"" + folder + "\"");
 }
 
-std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension)
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension, int* openHandle)
 {
-    return CreateUniqueFileIn(TempFolder(), prefix, extension);
+    return CreateUniqueFileIn(TempFolder(), prefix, extension, 0600, openHandle);
 }
 
 // ---------------------------------------------------------------- cleanup on signals
@@ -103,6 +108,22 @@ std::mutex gSlotsMutex; // registering and unregistering, never in the handler
 std::once_flag gInstallOnce;
 struct sigaction gPrevious[3];
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+
+// This process, asked of the system once (and again in a child made by
+// fork()): a project registers a working file for every media.
+std::atomic<pid_t> gCurrentProcess{0};
+
+pid_t CurrentProcess()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ::pthread_atfork(nullptr, nullptr, [] { gCurrentProcess.store(0); }); });
+    pid_t self = gCurrentProcess.load(std::memory_order_relaxed);
+    if (self == 0) {
+        self = ::getpid();
+        gCurrentProcess.store(self, std::memory_order_relaxed);
+    }
+    return self;
+}
 
 void RemoveAllRegistered()
 {
@@ -157,7 +178,7 @@ void RegisterTempFileForCleanup(const std::string& path)
             auto* entry = static_cast<TSlotPath*>(std::malloc(sizeof(TSlotPath) + path.size()));
             if (!entry)
                 return;
-            entry->Owner = ::getpid();
+            entry->Owner = CurrentProcess();
             std::memcpy(entry->Path, path.c_str(), path.size() + 1);
             slot.store(entry, std::memory_order_release);
             return;

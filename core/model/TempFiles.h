@@ -14,11 +14,15 @@ std::string TempFolder();
 // + "." + extension. The digits start at the bit pattern of the current
 // date-time value and count up until the name is free; the file is created
 // (empty) so that no one else can take the name.
-std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension);
+// With openHandle, the file stays open for reading and writing and its
+// handle is stored there (the caller closes it, e.g. by handing it to a
+// TFileStream).
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension,
+                                 int* openHandle = nullptr);
 // The same in another folder, created with the given permission bits (less
 // the process's umask).
 std::string CreateUniqueFileIn(const std::string& folder, const std::string& prefix, const std::string& extension,
-                               unsigned permissions = 0600);
+                               unsigned permissions = 0600, int* openHandle = nullptr);
 
 // Keeps only the characters a file extension can hold (letters and digits,
 // at most 16), so that a stored extension can never lead a working file out

@@ -14,7 +14,10 @@ bool TStreamPropertyBag::Open(bool forWriting)
         FPos = FStream.Position();
         return true;
     }
-    FStreamSize = FStream.Size();
+    // An object read inside another's blocks reads the same stream: its
+    // size is known.
+    if (FStreamSize < 0 || FContexts.empty())
+        FStreamSize = FStream.Size();
     FPos = FStream.Position();
     return FStreamSize > FPos;
 }

@@ -195,6 +195,13 @@ TFileStream::TFileStream(const std::string& fileName, std::uint32_t mode)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
 }
 
+TFileStream::TFileStream(const std::string& fileName, TAdoptedHandle handle)
+    : FFileName(fileName), FHandle(handle.Handle)
+{
+    if (FHandle < 0)
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(EBADF));
+}
+
 TFileStream::~TFileStream()
 {
     if (FHandle >= 0) {

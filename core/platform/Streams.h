@@ -93,9 +93,17 @@ enum : std::uint32_t {
 // A stream over a file. fmCreate creates the file or empties an existing one.
 // Fails with EFOpenError "Cannot open file \"NAME\". REASON" or EFCreateError
 // "Cannot create file \"NAME\". REASON".
+// An open file handle a TFileStream takes over (and closes).
+struct TAdoptedHandle {
+    int Handle;
+};
+
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, std::uint32_t mode);
+    // Over a file the caller opened for reading and writing (one just made
+    // under a unique name, say), at its beginning.
+    TFileStream(const std::string& fileName, TAdoptedHandle handle);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
