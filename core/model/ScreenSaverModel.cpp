@@ -13,8 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef NOCTEVA_VERSION
 #define NOCTEVA_VERSION "0.0.0"
@@ -298,19 +301,28 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
     // The backup of the save before is about to be replaced: its storage
     // takes the new file instead of being given back while new storage is
     // taken (writing over what the file system holds costs a fraction of
-    // both). Only a plain file of ours with no other name is taken so.
-    struct stat backup {};
-    const bool reuseBackup = hadFile && ::lstat(backupFile.c_str(), &backup) == 0 && S_ISREG(backup.st_mode) &&
-                             backup.st_nlink == 1 && backup.st_uid == ::geteuid() &&
-                             std::rename(backupFile.c_str(), temp.Path().c_str()) == 0;
+    // both). Only a plain file of ours with no other name that we may write
+    // is taken so; it is opened before it is moved, so that what is checked
+    // is what is written.
+    int reused = hadFile ? ::open(backupFile.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (reused >= 0) {
+        struct stat backup {};
+        if (::fstat(reused, &backup) != 0 || !S_ISREG(backup.st_mode) || backup.st_nlink != 1 ||
+            backup.st_uid != ::geteuid() || std::rename(backupFile.c_str(), temp.Path().c_str()) != 0) {
+            ::close(reused);
+            reused = -1;
+        }
+    }
     {
-        TFileStream out(temp.Path(), reuseBackup ? fmOpenReadWrite : fmCreate);
-        out.SetWriteBuffer(TFileStream::StreamingBuffer);
-        SaveToStream(out, onError);
-        const std::int64_t end = out.Seek(0, TSeekOrigin::soCurrent);
-        out.Flush();
-        if (reuseBackup)
-            out.SetSize(end);
+        std::unique_ptr<TFileStream> out =
+            reused >= 0 ? std::make_unique<TFileStream>(temp.Path(), TAdoptedHandle{reused})
+                        : std::make_unique<TFileStream>(temp.Path(), fmCreate);
+        out->SetWriteBuffer(TFileStream::StreamingBuffer);
+        SaveToStream(*out, onError);
+        const std::int64_t end = out->Seek(0, TSeekOrigin::soCurrent);
+        out->Flush();
+        if (reused >= 0)
+            out->SetSize(end);
     }
     if (hadFile)
         ::chmod(temp.Path().c_str(), previous.st_mode & 07777);
