@@ -83,6 +83,10 @@ void TTranslationMap::MapChanged()
     FPlanTried = false;
     if (!FPlan.empty())
         FPlan.clear();
+    if (!FColumnShift.empty()) {
+        FColumnShift.clear();
+        FShiftGroups.clear();
+    }
 }
 
 void TTranslationMap::Reset()
@@ -144,6 +148,29 @@ void TTranslationMap::BuildWaved(const TFilterParams& Params)
     for (std::int32_t y = 0; y < FMapHeight; ++y)
         for (std::int32_t x = 0; x < FMapWidth; ++x)
             SetEntry(x, y, x + r[y], y + c[x]);
+    // Kept while the map stays as built, unless the column shifts spread so
+    // far that their groups would outweigh the map; whole pixel offsets of
+    // the picture must fit the map's words.
+    if (FMap.empty() || FMap.size() > std::size_t(INT32_MAX / 4))
+        return;
+    const auto [least, most] = std::minmax({*std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()), 0});
+    const std::size_t groups = static_cast<std::size_t>(FMapWidth) / 16;
+    const std::size_t shifts = static_cast<std::size_t>(std::int64_t(most) - least + 1);
+    if (shifts * groups * sizeof(TShiftGroup) > FMap.size() * sizeof(std::int32_t))
+        return;
+    FShiftGroups.resize(shifts * groups);
+    FMostRows = 1;
+    FDeepest = 0;
+    for (std::size_t d = 0; d < shifts; ++d)
+        ShiftGroups(c.data(), static_cast<std::size_t>(FMapWidth), static_cast<std::int32_t>(least + std::int64_t(d)),
+                    FShiftGroups.data() + d * groups);
+    for (const TShiftGroup& g : FShiftGroups) {
+        FMostRows = std::max(FMostRows, g.Rows);
+        if (g.Rows)
+            FDeepest = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(g.Low) + g.Rows - 1, FDeepest, INT32_MAX));
+    }
+    FLeastShift = least;
+    FColumnShift = r;
 }
 
 void TTranslationMap::BuildZoom(const TFilterParams& Params, std::int32_t CenterX, std::int32_t CenterY, bool Overlay)
@@ -180,6 +207,18 @@ void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterPa
 void TTranslationMap::Apply()
 {
     CheckRasters("TTranslationMap.Apply", FMapWidth, FMapHeight);
+    if (!FColumnShift.empty() && GraphicsKernels.TranslateShifted) {
+        const TShiftedMap shifted{static_cast<std::size_t>(FMapWidth),
+                                  static_cast<std::size_t>(FMapHeight),
+                                  FColumnShift.data(),
+                                  FLeastShift,
+                                  FShiftGroups.size() / std::max<std::size_t>(static_cast<std::size_t>(FMapWidth) / 16, 1),
+                                  FShiftGroups.data(),
+                                  FMostRows,
+                                  FDeepest};
+        GraphicsKernels.TranslateShifted(FSource->Bits(), FMap.data(), shifted, FDest->Bits());
+        return;
+    }
     // The plan is made on the second use of an unchanged map, so a map
     // rebuilt for every frame never pays for it, only at levels that follow
     // one, and kept only when at least three steps in four fit it: the others

@@ -89,6 +89,14 @@ private:
     std::vector<TTranslationStep> FPlan;
     int FUsesUnchanged = 0;
     bool FPlanTried = false;
+    // What a waved map was built from (TShiftedMap): the column shift of
+    // every row and the groups of every column shift; empty once the map
+    // changes.
+    std::vector<std::int32_t> FColumnShift;
+    std::vector<TShiftGroup> FShiftGroups;
+    std::int32_t FLeastShift = 0;
+    std::int32_t FMostRows = 0;
+    std::int32_t FDeepest = 0;
 };
 
 // Four-neighbour average; first and last rows black.

@@ -5,7 +5,7 @@ namespace nocteva {
 namespace {
 
 constexpr TGraphicsKernels ReferenceKernels{Fade_ref,    Blend_ref,     Smooth_ref, Translate_ref,
-                                            Refract_ref, WaterStep_ref, nullptr};
+                                            Refract_ref, WaterStep_ref, nullptr,   nullptr};
 
 TSimdLevel GLevel = TSimdLevel::Reference;
 

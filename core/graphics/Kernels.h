@@ -40,6 +40,41 @@ struct TTranslationStep {
 // that have groups.
 std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
 
+// Sixteen source columns of a shifted map (below), one aligned register of
+// a source row: the least row shift of the destination columns that take
+// them, the number of row shifts Low, Low + 1, ... those span (0 when more
+// than eight: the columns then follow the map), and the columns (bits 0..15)
+// taken from each. A column no destination column takes counts as Low.
+struct TShiftGroup {
+    std::int32_t Low;
+    std::int32_t Rows;
+    std::uint16_t Lanes[8];
+};
+
+// A map whose entry (x, y) is the source pixel (x + ColumnShift[y],
+// y + RowShift[x]) wherever that lies inside the picture (a waved map; its
+// other entries are mirrored, and the fast paths take those from the map).
+// A destination row is then a choice per column among a few source rows,
+// all moved by one column shift. Groups holds, for every column shift d
+// from LeastShift to LeastShift + Shifts - 1 (0 among them), the Width / 16
+// groups of a row moved by d (ShiftGroups).
+struct TShiftedMap {
+    std::size_t Width;
+    std::size_t Height;
+    const std::int32_t* ColumnShift; // Height entries
+    std::int32_t LeastShift;
+    std::size_t Shifts;
+    const TShiftGroup* Groups;
+    // The most Rows of any group, and the greatest Low + Rows - 1.
+    std::int32_t MostRows;
+    std::int32_t Deepest;
+};
+
+// The groups of the width / 16 source registers of a row moved by
+// columnShift: source column s is taken by destination column
+// s - columnShift, whose row shift is rowShift[s - columnShift].
+void ShiftGroups(const std::int32_t* rowShift, std::size_t width, std::int32_t columnShift, TShiftGroup* groups);
+
 struct TGraphicsKernels {
     // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
     // the fourth byte becomes 0.
@@ -71,6 +106,11 @@ struct TGraphicsKernels {
     // Fills the plan of a map that Translate follows, as PlanTranslation does
     // (the same steps); null at levels whose Translate follows no plan.
     std::size_t (*PlanTranslate)(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
+    // The translation of a whole shifted map (map holds all Width x Height
+    // entries): the words of Translate, reading the map only where the
+    // shifts leave the picture. Null at levels that take the map throughout.
+    void (*TranslateShifted)(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                             std::uint32_t* dest);
 };
 
 // The table in use; filled once at start-up with the default level.

@@ -1,7 +1,8 @@
 // AVX-512 kernels (F, BW, VL, VBMI): the shared algorithms over the 512-bit
 // vocabulary, plus the refraction, whose lookups and source fetches use this
 // set's word and word-pair permutes, and the translation map, which follows
-// its plan with masked loads. Gathers cost about a cycle a word here (a
+// its plan with masked loads, or a waved map's shifts from aligned source
+// registers moved by one two-register permute. Gathers cost about a cycle a word here (a
 // gather of a whole 1600 x 1200 frame at consecutive indices took 0.76 ms,
 // five copies of the frame), so no kernel gathers in its common case.
 #include "core/graphics/SimdAvx512.h"
@@ -233,6 +234,96 @@ void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, const TT
     Translate_ref(src, map + i, nullptr, dest + i, count - i);
 }
 
+// One aligned source register of a shifted map's row moved by the row's
+// column shift: its source rows overlaid lane by lane, K masked loads (the
+// rows a group does not use take no lanes and are not read, so no branch
+// changes from group to group).
+template <int K>
+inline __m512i ShiftedRegister(const std::uint32_t* src, std::int64_t width, std::int64_t y, std::int64_t j,
+                               const TShiftGroup& s)
+{
+    const std::intptr_t from = reinterpret_cast<std::intptr_t>(src) + ((y + s.Low) * width + j * 16) * 4;
+    __m512i out = _mm512_load_si512(reinterpret_cast<const void*>(from));
+#pragma GCC unroll 8
+    for (int k = 1; k < K; ++k)
+        out = _mm512_mask_load_epi32(out, static_cast<__mmask16>(s.Lanes[k]),
+                                     reinterpret_cast<const void*>(from + k * width * 4));
+    return out;
+}
+
+// A shifted map from aligned source registers: every register of source
+// row y + row shift is read whole, on its own cache line, and the row's
+// groups (those of its column shift) pick its lanes per source column;
+// destination registers are then two neighbouring picked registers moved
+// by the column shift, one permute, the second kept for the next. Loads
+// that straddle two lines cost this set twice. Registers whose rows leave
+// the picture and columns whose sources do (mirrored) follow the map.
+template <int K>
+void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                                std::uint32_t* dest, bool stream)
+{
+    const std::size_t w = shifted.Width, h = shifted.Height, groups = w / 16;
+    const auto width = static_cast<std::int64_t>(w), height = static_cast<std::int64_t>(h);
+    const auto lines = static_cast<std::int64_t>(groups);
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (std::size_t y = 0; y < h; ++y) {
+        const auto sy = static_cast<std::int64_t>(y);
+        const std::uint32_t* fetch = simd::ShiftedFetchRow(src, shifted, y);
+        const std::int64_t dx = shifted.ColumnShift[y];
+        const TShiftGroup* row = shifted.Groups + static_cast<std::size_t>(dx - shifted.LeastShift) * groups;
+        // Destination register g takes lanes m.. of source register g + q
+        // and lanes ..m - 1 of the next.
+        const std::int64_t q = dx >= 0 ? dx / 16 : -((15 - dx) / 16);
+        const std::int64_t m = dx - 16 * q;
+        const __m512i take = _mm512_add_epi32(iota, _mm512_set1_epi32(static_cast<int>(m)));
+        auto whole = [&](std::int64_t j) {
+            if (j < 0 || j >= lines)
+                return false;
+            const TShiftGroup& s = row[j];
+            return s.Rows != 0 && sy + s.Low >= 0 && sy + s.Low + s.Rows <= height;
+        };
+        std::int64_t held = -1;
+        __m512i low = _mm512_setzero_si512();
+        std::uint32_t* out = dest + y * w;
+        for (std::size_t g = 0; g < groups; ++g) {
+            __builtin_prefetch(fetch + g * 16);
+            const std::int64_t j = static_cast<std::int64_t>(g) + q;
+            if (!whole(j) || !whole(j + 1)) {
+                simd::TranslateFew(src, map + y * w + g * 16, out + g * 16, 16);
+                continue;
+            }
+            if (held != j)
+                low = ShiftedRegister<K>(src, width, sy, j, row[j]);
+            const __m512i high = ShiftedRegister<K>(src, width, sy, j + 1, row[j + 1]);
+            simd::Put<simd::Avx512>(out + g * 16, _mm512_permutex2var_epi32(low, take, high), stream);
+            low = high;
+            held = j + 1;
+        }
+        Translate_ref(src, map + y * w + groups * 16, nullptr, out + groups * 16, w - groups * 16);
+    }
+}
+
+void TranslateShiftedAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                            std::uint32_t* dest)
+{
+    // Aligned registers need rows on cache lines.
+    if (shifted.Width % 16 != 0 || reinterpret_cast<std::uintptr_t>(src) % 64 != 0)
+        return simd::TranslateShifted<simd::Avx512>(src, map, shifted, dest);
+    const bool stream = simd::StreamDestination(dest, shifted.Width * shifted.Height);
+    switch (shifted.MostRows) {
+    case 1: TranslateShiftedRowsAvx512<1>(src, map, shifted, dest, stream); break;
+    case 2: TranslateShiftedRowsAvx512<2>(src, map, shifted, dest, stream); break;
+    case 3: TranslateShiftedRowsAvx512<3>(src, map, shifted, dest, stream); break;
+    case 4: TranslateShiftedRowsAvx512<4>(src, map, shifted, dest, stream); break;
+    case 5: TranslateShiftedRowsAvx512<5>(src, map, shifted, dest, stream); break;
+    case 6: TranslateShiftedRowsAvx512<6>(src, map, shifted, dest, stream); break;
+    case 7: TranslateShiftedRowsAvx512<7>(src, map, shifted, dest, stream); break;
+    default: TranslateShiftedRowsAvx512<8>(src, map, shifted, dest, stream); break;
+    }
+    if (stream)
+        _mm_sfence();
+}
+
 // The plan of sixteen map entries a step: the displacement of the first
 // pixel and its group by one comparison, then the same for the first pixel
 // left over, three times.
@@ -272,7 +363,7 @@ const TGraphicsKernels& KernelsAvx512()
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
         TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
-        PlanTranslateAvx512,
+        PlanTranslateAvx512,      TranslateShiftedAvx512,
     };
     return table;
 }

@@ -2,6 +2,8 @@
 // every fast path must reproduce word for word.
 #include "core/graphics/Kernels.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace nocteva {
@@ -87,6 +89,34 @@ std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTransla
         planned += groups > 0;
     }
     return planned;
+}
+
+void ShiftGroups(const std::int32_t* rowShift, std::size_t width, std::int32_t columnShift, TShiftGroup* groups)
+{
+    const auto w = static_cast<std::int64_t>(width);
+    for (std::size_t g = 0; g < width / 16; ++g) {
+        std::int64_t shift[16];
+        std::int64_t low = INT64_MAX, high = INT64_MIN;
+        for (int k = 0; k < 16; ++k) {
+            const std::int64_t x = static_cast<std::int64_t>(g * 16) + k - columnShift;
+            shift[k] = x >= 0 && x < w ? rowShift[x] : INT64_MAX;
+            if (shift[k] != INT64_MAX) {
+                low = std::min(low, shift[k]);
+                high = std::max(high, shift[k]);
+            }
+        }
+        if (low > high)
+            low = high = 0;
+        TShiftGroup s{static_cast<std::int32_t>(low), 0, {}};
+        if (high - low < 8) {
+            s.Rows = static_cast<std::int32_t>(high - low + 1);
+            for (int k = 0; k < 16; ++k) {
+                const std::int64_t row = shift[k] == INT64_MAX ? 0 : shift[k] - low;
+                s.Lanes[row] = static_cast<std::uint16_t>(s.Lanes[row] | (1u << k));
+            }
+        }
+        groups[g] = s;
+    }
 }
 
 namespace {

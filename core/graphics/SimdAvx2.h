@@ -19,6 +19,14 @@ struct Avx2 {
     // Fence orders such stores before whatever follows.
     static void Stream(void* p, Reg v) { _mm256_stream_si256(static_cast<__m256i*>(p), v); }
     static void Fence() { _mm_sfence(); }
+    // old with the lanes whose bits (0..7) are set taken from the register
+    // at p (all of which must be readable).
+    static Reg LoadLanes(Reg old, unsigned bits, const void* p)
+    {
+        const Reg lane = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        const Reg take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane), lane);
+        return _mm256_blendv_epi8(old, Load(p), take);
+    }
     static Reg Zero() { return _mm256_setzero_si256(); }
     static Reg Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }

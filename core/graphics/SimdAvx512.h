@@ -20,6 +20,12 @@ struct Avx512 {
     // Fence orders such stores before whatever follows.
     static void Stream(void* p, Reg v) { _mm512_stream_si512(static_cast<__m512i*>(p), v); }
     static void Fence() { _mm_sfence(); }
+    // old with the lanes whose bits (0..15) are set taken from the register
+    // at p (all of which must be readable).
+    static Reg LoadLanes(Reg old, unsigned bits, const void* p)
+    {
+        return _mm512_mask_mov_epi32(old, static_cast<__mmask16>(bits), Load(p));
+    }
     static Reg Zero() { return _mm512_setzero_si512(); }
     static Reg Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }

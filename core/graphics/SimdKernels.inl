@@ -8,6 +8,7 @@
 
 #include "core/graphics/Kernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,15 @@ namespace {
 inline bool StreamDestination(const void* dest, std::size_t pixels)
 {
     return pixels >= StreamPixels && reinterpret_cast<std::uintptr_t>(dest) % 64 == 0;
+}
+
+// The reference translation of a few pixels, inline: a call in a loop would
+// make the compiler keep the loop's registers in memory around it.
+inline void TranslateFew(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest, std::size_t count)
+{
+    const auto* base = reinterpret_cast<const unsigned char*>(src);
+    for (std::size_t i = 0; i < count; ++i)
+        __builtin_memcpy(dest + i, base + map[i], 4);
 }
 } // namespace
 
@@ -224,6 +234,97 @@ void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t 
         }
     }
     WaterStep_ref(current, previous, i, end, row);
+}
+
+// A destination row first needs source row y + Deepest and takes the lines
+// of the rows above it register by register, in no order a hardware
+// prefetcher follows; the row a little below that is fetched as the
+// destination row goes (0, 2, 4 and 8 rows beyond measured alike).
+constexpr std::int64_t ShiftedPrefetchRows = 2;
+
+// The source row TranslateShifted fetches ahead of destination row y.
+inline const std::uint32_t* ShiftedFetchRow(const std::uint32_t* src, const TShiftedMap& shifted, std::size_t y)
+{
+    const auto height = static_cast<std::int64_t>(shifted.Height);
+    const std::int64_t ahead = std::min(static_cast<std::int64_t>(y) + shifted.Deepest + ShiftedPrefetchRows, height - 1);
+    return src + ahead * static_cast<std::int64_t>(shifted.Width);
+}
+
+// The rows of TranslateShifted with every group read from exactly K source
+// rows: the rows a group does not use repeat its last with no lanes taken,
+// so the loads follow no branch that changes from group to group.
+template <class V, int K>
+void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                          std::uint32_t* dest, bool stream)
+{
+    constexpr std::size_t P = V::Pixels;
+    constexpr unsigned registerLanes = (1u << P) - 1;
+    const std::size_t w = shifted.Width, h = shifted.Height, groups = w / 16;
+    const auto width = static_cast<std::int64_t>(w), height = static_cast<std::int64_t>(h);
+    // The groups of unmoved rows describe the destination columns.
+    const TShiftGroup* columns = shifted.Groups + static_cast<std::size_t>(-std::int64_t(shifted.LeastShift)) * groups;
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint32_t* fetch = ShiftedFetchRow(src, shifted, y);
+        const std::int64_t dx = shifted.ColumnShift[y];
+        const std::size_t row = y * w;
+        // Groups g whose source columns 16g + dx .. 16g + 15 + dx all lie in 0..w - 1.
+        const std::int64_t lowest = dx >= 0 ? 0 : (15 - dx) / 16;
+        const std::int64_t past = width - 16 - dx < 0 ? 0 : (width - 16 - dx) / 16 + 1;
+        const auto first = static_cast<std::size_t>(std::min<std::int64_t>(lowest, static_cast<std::int64_t>(groups)));
+        const auto end = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(past, static_cast<std::int64_t>(first), static_cast<std::int64_t>(groups)));
+        for (std::size_t g = 0; g < groups; ++g) {
+            const TShiftGroup& s = columns[g];
+            const std::size_t x = g * 16;
+            __builtin_prefetch(fetch + x);
+            const std::int64_t top = static_cast<std::int64_t>(y) + s.Low;
+            if (g < first || g >= end || s.Rows == 0 || top < 0 || top + s.Rows > height) {
+                TranslateFew(src, map + row + x, dest + row + x, 16);
+                continue;
+            }
+            const std::uint32_t* from = src + (top * width + static_cast<std::int64_t>(x) + dx);
+            for (std::size_t c = 0; c < 16; c += P) {
+                typename V::Reg out = V::Load(from + c);
+#pragma GCC unroll 8
+                for (int k = 1; k < K; ++k) {
+                    const std::int64_t used = k < s.Rows ? k : s.Rows - 1;
+                    out = V::LoadLanes(out, (unsigned{s.Lanes[k]} >> c) & registerLanes, from + used * width + c);
+                }
+                Put<V>(dest + row + x + c, out, stream);
+            }
+        }
+        Translate_ref(src, map + row + groups * 16, nullptr, dest + row + groups * 16, w - groups * 16);
+    }
+}
+
+// A shifted map row by row (TShiftedMap): each 16 destination columns whose
+// source columns and rows all lie inside the picture are a load from their
+// lowest source row, overlaid lane by lane with loads from the rows below
+// it. The rows of a destination row lie within a few dozen source rows,
+// which stay in the cache from one destination row to the next; neither the
+// map nor a plan is read there. Columns whose sources leave the picture
+// (mirrored), groups of more than eight rows and the columns after the last
+// whole 16 follow the map. Used at AVX2; at SSE2 the four-pixel loads and
+// selects lost to the map (1.11 against 0.86 ms at 1600 x 1200).
+template <class V>
+void TranslateShifted(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                      std::uint32_t* dest)
+{
+    // Beyond four rows the loads of every register cost more than the map
+    // (at 640 x 480 with seven, 0.14 against 0.10 ms).
+    if (shifted.MostRows > 4)
+        return Translate_ref(src, map, nullptr, dest, shifted.Width * shifted.Height);
+    // Streaming needs every row on a register boundary.
+    const bool stream = shifted.Width % 16 == 0 && StreamDestination(dest, shifted.Width * shifted.Height);
+    switch (shifted.MostRows) {
+    case 1: TranslateShiftedRows<V, 1>(src, map, shifted, dest, stream); break;
+    case 2: TranslateShiftedRows<V, 2>(src, map, shifted, dest, stream); break;
+    case 3: TranslateShiftedRows<V, 3>(src, map, shifted, dest, stream); break;
+    case 4: TranslateShiftedRows<V, 4>(src, map, shifted, dest, stream); break;
+    default: TranslateShiftedRows<V, 4>(src, map, shifted, dest, stream); break;
+    }
+    if (stream)
+        V::Fence();
 }
 
 } // namespace nocteva::simd

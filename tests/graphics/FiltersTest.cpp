@@ -103,6 +103,42 @@ TEST(TranslationMapTest, WavedMapShiftsRowsByTheRowTable)
     EXPECT_EQ(SourceOf(map, 4, 4), (TPoint{4, 4}));
 }
 
+TEST(TranslationMapTest, WavedMapsGiveTheWordsOfTheirEntriesAlsoAfterAChange)
+{
+    // Waved maps are applied from the shifts they were built from: shifts
+    // that leave the picture (mirrored), widths with columns beyond the last
+    // 16, and an entry changed after building, which the next frame follows.
+    struct Case {
+        int w, h;
+        float columnAmplitude, rowAmplitude;
+    };
+    for (const Case c : {Case{64, 48, 6, 5}, Case{50, 30, 20, 40}, Case{160, 40, 3, 70}}) {
+        TDIBRaster source(c.w, c.h), dest(c.w, c.h);
+        FillIndexed(source);
+        TFilterParams p{};
+        p[0] = c.columnAmplitude; p[4] = 3; p[1] = 2; p[5] = 7;
+        p[8] = c.rowAmplitude; p[12] = 2;
+        TTranslationMap map(c.w, c.h);
+        map.BuildWaved(p);
+        auto expectEntries = [&](const char* when) {
+            std::vector<std::uint32_t> expected(source.PixelCount());
+            Translate_ref(source.Bits(), map.Map().data(), nullptr, expected.data(), expected.size());
+            for (int use = 0; use < 2; ++use) {
+                dest.Clear(0);
+                map.Execute(source, dest);
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.Bits()))
+                    << c.w << " x " << c.h << " " << when << " use " << use;
+            }
+        };
+        expectEntries("as built");
+        map.SetEntry(c.w / 2, c.h / 2, 0, 0);
+        expectEntries("after SetEntry");
+        map.BuildWaved(p);
+        map.Reset();
+        expectEntries("after Reset");
+    }
+}
+
 TEST(TranslationMapTest, ZoomPullsTowardTheCentreAndTruncates)
 {
     TFilterParams p{};

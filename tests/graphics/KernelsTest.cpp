@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -119,6 +121,64 @@ TEST_P(KernelsTest, TranslateEqualsReferenceWithAndWithoutPlan)
             K().Translate(src.data(), map.data(), plan.data(), planned.data(), n);
             ASSERT_EQ(fast, ref) << "n " << n << " runs " << runs;
             ASSERT_EQ(planned, ref) << "n " << n << " runs " << runs;
+        }
+}
+
+TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
+{
+    // Row shifts of every slope (one to eight rows a register, and more),
+    // column shifts that leave the picture on both sides (mirrored entries,
+    // taken from the map), widths with and without a tail beyond the last
+    // 16 columns, and a source on a cache line or one pixel past it.
+    const auto shifted = K().TranslateShifted;
+    if (!shifted)
+        GTEST_SKIP() << "this level takes the map throughout";
+    auto reflect = [](std::int64_t v, std::int64_t n) {
+        while (v < 0 || v >= n)
+            v = v < 0 ? -v : 2 * (n - 1) - v;
+        return v;
+    };
+    struct Case {
+        std::size_t w, h;
+        double rowAmplitude, rowSlope;
+        int columnAmplitude;
+    };
+    const Case cases[] = {{64, 40, 5, 0.2, 3},  {64, 40, 12, 0.9, 20}, {50, 30, 3, 0.1, 30},
+                          {160, 24, 9, 0.05, 9}, {32, 12, 0, 0, 0},     {96, 20, 30, 2.5, 100}};
+    for (const Case& c : cases)
+        for (std::size_t misalign : {0, 1}) {
+            std::vector<std::int32_t> rowShift(c.w), columnShift(c.h);
+            for (std::size_t x = 0; x < c.w; ++x)
+                rowShift[x] = static_cast<std::int32_t>(std::lround(c.rowAmplitude * std::sin(c.rowSlope * double(x))));
+            std::uniform_int_distribution<int> d(-c.columnAmplitude, c.columnAmplitude);
+            for (auto& s : columnShift)
+                s = d(FRandom);
+            const std::size_t n = c.w * c.h;
+            std::vector<std::int32_t> map(n);
+            for (std::size_t y = 0; y < c.h; ++y)
+                for (std::size_t x = 0; x < c.w; ++x)
+                    map[y * c.w + x] = static_cast<std::int32_t>(
+                        (reflect(std::int64_t(y) + rowShift[x], c.h) * c.w + reflect(std::int64_t(x) + columnShift[y], c.w)) * 4);
+            const std::int32_t least = std::min(0, *std::min_element(columnShift.begin(), columnShift.end()));
+            const std::int32_t most = std::max(0, *std::max_element(columnShift.begin(), columnShift.end()));
+            const std::size_t groups = c.w / 16, shifts = static_cast<std::size_t>(most - least + 1);
+            std::vector<TShiftGroup> table(shifts * groups);
+            for (std::size_t k = 0; k < shifts; ++k)
+                ShiftGroups(rowShift.data(), c.w, least + static_cast<std::int32_t>(k), table.data() + k * groups);
+            std::int32_t mostRows = 1, deepest = 0;
+            for (const TShiftGroup& g : table) {
+                mostRows = std::max(mostRows, g.Rows);
+                if (g.Rows)
+                    deepest = std::max(deepest, g.Low + g.Rows - 1);
+            }
+            const TShiftedMap m{c.w, c.h, columnShift.data(), least, shifts, table.data(), mostRows, deepest};
+            // The source on a cache line, or one pixel past it.
+            std::vector<std::uint32_t> storage = Pixels(n + 32);
+            const std::uint32_t* src = storage.data() + (16 - reinterpret_cast<std::uintptr_t>(storage.data()) / 4 % 16) % 16 + misalign;
+            std::vector<std::uint32_t> ref(n), fast(n, 1);
+            Translate_ref(src, map.data(), nullptr, ref.data(), n);
+            shifted(src, map.data(), m, fast.data());
+            ASSERT_EQ(fast, ref) << c.w << " x " << c.h << " most rows " << mostRows << " misaligned " << misalign;
         }
 }
 
