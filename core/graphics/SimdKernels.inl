@@ -263,6 +263,13 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
     const auto width = static_cast<std::int64_t>(w), height = static_cast<std::int64_t>(h);
     // The groups of unmoved rows describe the destination columns.
     const TShiftGroup* columns = shifted.Groups + static_cast<std::size_t>(-std::int64_t(shifted.LeastShift)) * groups;
+    std::int64_t minLow = 0, maxEnd = 0;
+    bool over = false;
+    for (std::size_t g = 0; g < groups; ++g) {
+        over = over || columns[g].Rows == 0;
+        minLow = std::min<std::int64_t>(minLow, columns[g].Low);
+        maxEnd = std::max<std::int64_t>(maxEnd, std::int64_t(columns[g].Low) + columns[g].Rows);
+    }
     for (std::size_t y = 0; y < h; ++y) {
         const std::uint32_t* fetch = ShiftedFetchRow(src, shifted, y);
         const std::int64_t dx = shifted.ColumnShift[y];
@@ -273,15 +280,8 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
         const auto first = static_cast<std::size_t>(std::min<std::int64_t>(lowest, static_cast<std::int64_t>(groups)));
         const auto end = static_cast<std::size_t>(
             std::clamp<std::int64_t>(past, static_cast<std::int64_t>(first), static_cast<std::int64_t>(groups)));
-        for (std::size_t g = 0; g < groups; ++g) {
-            const TShiftGroup& s = columns[g];
-            const std::size_t x = g * 16;
-            __builtin_prefetch(fetch + x);
-            const std::int64_t top = static_cast<std::int64_t>(y) + s.Low;
-            if (g < first || g >= end || s.Rows == 0 || top < 0 || top + s.Rows > height) {
-                TranslateFew(src, map + row + x, dest + row + x, 16);
-                continue;
-            }
+        // The 16 destination columns from x, whose source rows start at top.
+        auto group = [&](std::size_t x, std::int64_t top, const TShiftGroup& s) {
             const std::uint32_t* from = src + (top * width + static_cast<std::int64_t>(x) + dx);
             for (std::size_t c = 0; c < 16; c += P) {
                 typename V::Reg out = V::Load(from + c);
@@ -291,6 +291,27 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
                     out = V::LoadLanes(out, (unsigned{s.Lanes[k]} >> c) & registerLanes, from + used * width + c);
                 }
                 Put<V>(dest + row + x + c, out, stream);
+            }
+        };
+        // Rows all of whose groups lie in the picture take the groups
+        // between the borders without a test each.
+        const auto sy = static_cast<std::int64_t>(y);
+        if (!over && sy + minLow >= 0 && sy + maxEnd <= height) {
+            TranslateFew(src, map + row, dest + row, first * 16);
+            for (std::size_t g = first; g < end; ++g) {
+                __builtin_prefetch(fetch + g * 16);
+                group(g * 16, sy + columns[g].Low, columns[g]);
+            }
+            TranslateFew(src, map + row + end * 16, dest + row + end * 16, (groups - end) * 16);
+        } else {
+            for (std::size_t g = 0; g < groups; ++g) {
+                const TShiftGroup& s = columns[g];
+                __builtin_prefetch(fetch + g * 16);
+                const std::int64_t top = sy + s.Low;
+                if (g < first || g >= end || s.Rows == 0 || top < 0 || top + s.Rows > height)
+                    TranslateFew(src, map + row + g * 16, dest + row + g * 16, 16);
+                else
+                    group(g * 16, top, s);
             }
         }
         Translate_ref(src, map + row + groups * 16, nullptr, dest + row + groups * 16, w - groups * 16);
