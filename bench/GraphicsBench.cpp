@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct TFrame {
     TTranslationMap Map;
     TRefractionMap Refraction;
     TWaterize Water;
+    TFastSmooth Smooth;
 };
 
 TFrame& Frame(TSize s)
@@ -168,46 +170,16 @@ void BM_Fade3(benchmark::State& state, TSize s, TSimdLevel level)
     SetSimdLevel(DefaultSimdLevel());
 }
 
-void BM_Smooth(benchmark::State& state, TSize s, TSimdLevel level)
-{
-    TFrame& f = Frame(s);
-    SetSimdLevel(level);
-    TFastSmooth smooth;
-    for (auto _ : state) {
-        smooth.Execute(f.A, f.Dest);
-        benchmark::ClobberMemory();
-    }
-    SetSimdLevel(DefaultSimdLevel());
-}
+// One filter of the frame, applied from A to Dest at the given level.
+using TPickFilter = TMonadicFilter& (*)(TFrame&);
 
-void BM_Translate(benchmark::State& state, TSize s, TSimdLevel level)
+void BM_Filter(benchmark::State& state, TSize s, TSimdLevel level, TPickFilter pick)
 {
     TFrame& f = Frame(s);
+    TMonadicFilter& filter = pick(f);
     SetSimdLevel(level);
     for (auto _ : state) {
-        f.Map.Execute(f.A, f.Dest);
-        benchmark::ClobberMemory();
-    }
-    SetSimdLevel(DefaultSimdLevel());
-}
-
-void BM_Refraction(benchmark::State& state, TSize s, TSimdLevel level)
-{
-    TFrame& f = Frame(s);
-    SetSimdLevel(level);
-    for (auto _ : state) {
-        f.Refraction.Execute(f.A, f.Dest);
-        benchmark::ClobberMemory();
-    }
-    SetSimdLevel(DefaultSimdLevel());
-}
-
-void BM_Waterize(benchmark::State& state, TSize s, TSimdLevel level)
-{
-    TFrame& f = Frame(s);
-    SetSimdLevel(level);
-    for (auto _ : state) {
-        f.Water.Execute(f.A, f.Dest);
+        filter.Execute(f.A, f.Dest);
         benchmark::ClobberMemory();
     }
     SetSimdLevel(DefaultSimdLevel());
@@ -306,10 +278,14 @@ int main(int argc, char** argv)
             const std::string ln = SimdLevelName(l);
             benchmark::RegisterBenchmark(("Blend/" + ln + "/" + sz).c_str(), BM_Blend, s, l);
             benchmark::RegisterBenchmark(("Fade3/" + ln + "/" + sz).c_str(), BM_Fade3, s, l);
-            benchmark::RegisterBenchmark(("Smooth/" + ln + "/" + sz).c_str(), BM_Smooth, s, l);
-            benchmark::RegisterBenchmark(("Translate/" + ln + "/" + sz).c_str(), BM_Translate, s, l);
-            benchmark::RegisterBenchmark(("Refraction/" + ln + "/" + sz).c_str(), BM_Refraction, s, l);
-            benchmark::RegisterBenchmark(("Waterize/" + ln + "/" + sz).c_str(), BM_Waterize, s, l);
+            const std::pair<const char*, TPickFilter> filters[] = {
+                {"Smooth", [](TFrame& f) -> TMonadicFilter& { return f.Smooth; }},
+                {"Translate", [](TFrame& f) -> TMonadicFilter& { return f.Map; }},
+                {"Refraction", [](TFrame& f) -> TMonadicFilter& { return f.Refraction; }},
+                {"Waterize", [](TFrame& f) -> TMonadicFilter& { return f.Water; }},
+            };
+            for (const auto& [name, pick] : filters)
+                benchmark::RegisterBenchmark((name + ("/" + ln + "/" + sz)).c_str(), BM_Filter, s, l, pick);
         }
     }
     benchmark::RegisterBenchmark("memcpy/1920x1080", BM_MemcpyTarget);

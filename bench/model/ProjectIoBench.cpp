@@ -143,22 +143,20 @@ int main(int argc, char** argv)
         else if (i + 1 < argc && std::strcmp(argv[i], "--dir") == 0)
             dir = argv[++i];
     }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (loadOnly.empty()) {
+        fs::create_directories(dir / "tmp");
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    }
+    QGuiApplication app(argc, argv);
+    RegisterModelClasses();
+    RegisterReflectiveClass(TMediaSequence::StaticClass());
     if (!loadOnly.empty()) {
         // One load of a given project in this process, for profilers.
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        QGuiApplication app(argc, argv);
-        RegisterModelClasses();
-        RegisterReflectiveClass(TMediaSequence::StaticClass());
         TScreenSaverProject p;
         std::printf("load: %.3f s\n", Time([&] { p.LoadProject(loadOnly, kIgnore); }));
         return 0;
     }
-    fs::create_directories(dir / "tmp");
-    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    RegisterModelClasses();
-    RegisterReflectiveClass(TMediaSequence::StaticClass());
 
     // Media: four large files with 80 % of the bytes, the rest in 200 KB files.
     std::mt19937_64 random(2026);

@@ -67,16 +67,17 @@ TMedia::TMedia(TMediaManager* manager, TMediaType mediaType, const std::string& 
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno ? errno : ENOENT));
     FileSize = static_cast<std::int32_t>(size);
     TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
-    NewWorkingFile();
-    TFileStream target(WorkingFileName(), fmCreate);
+    TFileStream target(WorkingFileName(), TAdoptedHandle{NewWorkingFile()});
     target.CopyFrom(source, 0);
 }
 
 TMedia::~TMedia() = default;
 
-void TMedia::NewWorkingFile()
+int TMedia::NewWorkingFile()
 {
-    FWorkingFile = TTempFile(CreateUniqueTempFile("SCR_MEDIA", SafeExtension(Extension)));
+    int handle = -1;
+    FWorkingFile = TTempFile(CreateUniqueTempFile("SCR_MEDIA", SafeExtension(Extension), &handle));
+    return handle;
 }
 
 void TMedia::AssignInnerProperties(const TReflectivePersistent& source)
@@ -94,9 +95,7 @@ void TMedia::ReadInnerProperties(TPropertyBag& bag)
     bag.ReadIntegerValue("FileSize", FileSize);
     bag.ReadFloatValue("FileDate", FileDate);
     UnloadPicture();
-    int handle = -1;
-    FWorkingFile = TTempFile(CreateUniqueTempFile("SCR_MEDIA", SafeExtension(Extension), &handle));
-    TFileStream file(WorkingFileName(), TAdoptedHandle{handle});
+    TFileStream file(WorkingFileName(), TAdoptedHandle{NewWorkingFile()});
     // The content arrives in chunks of 64 KiB: gathered, it reaches the
     // working file in large writes.
     file.SetWriteBuffer(TFileStream::StreamingBuffer);

@@ -54,7 +54,9 @@ public:
 
 private:
     friend class TMediaManager;
-    void NewWorkingFile();
+    // Makes a new, empty working file for the media and returns its handle,
+    // open for reading and writing (for a TFileStream to take over).
+    int NewWorkingFile();
     void LoadPicture();
     void UnloadPicture();
 

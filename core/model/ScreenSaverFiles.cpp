@@ -77,6 +77,14 @@ private:
     TTempFile FPartial;
 };
 
+// What a screensaver file carries behind its program: the description, then
+// the project.
+void WriteScreenSaverData(const TScreenSaverProject& project, TStream& data)
+{
+    project.ScreenSaverInfo().SaveToStream(data);
+    project.SaveToStream(data);
+}
+
 // Mode 0: others may go on reading and writing the file, so a running
 // screensaver can be read by another copy of itself.
 constexpr int ReadShared = 0;
@@ -148,8 +156,7 @@ void BuildScreenSaver(const TScreenSaverProject& project, const std::string& tar
     TBuildTarget target(targetFileName, ScreenSaverTemplateFileName());
     {
         TApplicationDataStream data(target.Path(), WriteOnly);
-        project.ScreenSaverInfo().SaveToStream(data);
-        project.SaveToStream(data);
+        WriteScreenSaverData(project, data);
         data.Flush();
     }
     target.Commit();
@@ -186,14 +193,12 @@ void BuildSetupFromProject(const TScreenSaverProject& project, const std::string
     TBuildTarget target(targetFileName, InstallerTemplateFileName());
     {
         TApplicationDataStream data(target.Path(), WriteOnly);
-        const TScreenSaverInfo& info = project.ScreenSaverInfo();
-        info.SaveToStream(data);
+        project.ScreenSaverInfo().SaveToStream(data);
         const std::int64_t screenSaverStart = data.Position();
         data.CopyFrom(player, 0);
         // The screensaver's own data starts behind its program part.
         const std::int64_t programSize = data.Position() - screenSaverStart;
-        info.SaveToStream(data);
-        project.SaveToStream(data);
+        WriteScreenSaverData(project, data);
         const auto trailer = ApplicationDataTrailer(programSize);
         data.WriteBuffer(trailer.data(), static_cast<std::int64_t>(trailer.size()));
         data.Flush();

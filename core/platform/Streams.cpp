@@ -311,6 +311,12 @@ std::uint8_t* TFileStream::GatherAt(std::int64_t count)
     return FWriteBuffer.get() + (FPosition - FWriteStart);
 }
 
+void TFileStream::Gathered(std::int64_t count)
+{
+    FPosition += count;
+    FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
+}
+
 int TFileStream::Handle()
 {
     Flush();
@@ -320,10 +326,8 @@ int TFileStream::Handle()
 void TFileStream::CopyBytesFrom(TStream& source, std::int64_t count)
 {
     if (count > 0 && count <= FWriteCapacity / 2) {
-        std::uint8_t* at = GatherAt(count);
-        source.ReadBuffer(at, count);
-        FPosition += count;
-        FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
+        source.ReadBuffer(GatherAt(count), count);
+        Gathered(count);
         return;
     }
     TStream::CopyBytesFrom(source, count);
@@ -335,8 +339,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
         return 0;
     if (count < FWriteCapacity) {
         std::memcpy(GatherAt(count), buffer, static_cast<std::size_t>(count));
-        FPosition += count;
-        FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
+        Gathered(count);
         return count;
     }
     Flush();

@@ -147,6 +147,8 @@ private:
     // Room for count bytes at the position inside the gathering buffer,
     // flushing what it holds when the position lies outside it.
     std::uint8_t* GatherAt(std::int64_t count);
+    // The count bytes at the position were put where GatherAt said.
+    void Gathered(std::int64_t count);
 
     // Every access names its offset (pread/pwrite), so moving the position
     // costs nothing; small reads are served from a read-ahead buffer.
