@@ -97,8 +97,10 @@ void TMedia::ReadInnerProperties(TPropertyBag& bag)
     UnloadPicture();
     TFileStream file(WorkingFileName(), TAdoptedHandle{NewWorkingFile()});
     // The content arrives in chunks of 64 KiB: gathered, it reaches the
-    // working file in large writes.
+    // working file in large writes, straight from the project file's
+    // read-ahead buffer where it is read from a file.
     file.SetWriteBuffer(TFileStream::StreamingBuffer);
+    file.SetCopyFromReadAhead(true);
     bag.ReadStream("MediaContent", file);
     file.Flush();
 }

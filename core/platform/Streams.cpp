@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace nocteva {
@@ -204,6 +205,8 @@ TFileStream::TFileStream(const std::string& fileName, TAdoptedHandle handle)
 
 TFileStream::~TFileStream()
 {
+    // Pieces of our buffer another stream holds reach its file now.
+    ReleaseBorrower();
     if (FHandle >= 0) {
         try {
             Flush();
@@ -254,20 +257,126 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
         return done;
     }
     // A small read fills the read-ahead buffer from the position on.
+    const std::int64_t n = std::min(count, FillReadAhead());
+    std::memcpy(p, FReadBuffer.get(), static_cast<std::size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+std::int64_t TFileStream::FillReadAhead()
+{
+    ReleaseBorrower();
     if (FReadCapacity != FReadAhead) {
         FReadBuffer.reset(new std::uint8_t[static_cast<std::size_t>(FReadAhead)]);
         FReadCapacity = FReadAhead;
     }
     FReadLength = 0;
-    const std::int64_t got = TransferAll(FReadAhead, [&](std::int64_t at, std::size_t n) {
+    FReadLength = TransferAll(FReadAhead, [&](std::int64_t at, std::size_t n) {
         return ::pread(FHandle, FReadBuffer.get() + at, n, static_cast<off_t>(FPosition + at));
     });
-    FReadLength = got;
     FReadStart = FPosition;
-    const std::int64_t n = std::min(count, got);
-    std::memcpy(p, FReadBuffer.get(), static_cast<std::size_t>(n));
-    FPosition += n;
-    return n;
+    return FReadLength;
+}
+
+const std::uint8_t* TFileStream::Lend(std::int64_t& count, TFileStream& borrower)
+{
+    Flush();
+    if (FPosition < FReadStart || FPosition >= FReadStart + FReadLength) {
+        if (FillReadAhead() == 0) {
+            count = 0;
+            return nullptr;
+        }
+    }
+    count = std::min(count, FReadStart + FReadLength - FPosition);
+    const std::uint8_t* data = FReadBuffer.get() + (FPosition - FReadStart);
+    FPosition += count;
+    if (FBorrower != &borrower) {
+        ReleaseBorrower();
+        FBorrower = &borrower;
+    }
+    return data;
+}
+
+void TFileStream::ReleaseBorrower()
+{
+    if (!FBorrower)
+        return;
+    TFileStream* borrower = FBorrower;
+    try {
+        borrower->FlushBorrowed();
+    } catch (const EWriteError&) {
+        // The borrower reports it when it next flushes.
+        borrower->FWriteFailed = true;
+    }
+    FBorrower = nullptr;
+}
+
+void TFileStream::CopyFromLender(TFileStream& lender, std::int64_t count)
+{
+    if (FWriteLength > 0)
+        Flush();
+    FReadLength = 0;
+    // pwritev takes at most this many pieces at once.
+    constexpr std::size_t maxPieces = 1024;
+    while (count > 0) {
+        if (!FBorrowed.empty() &&
+            (FLender != &lender || FPosition != FBorrowStart + FBorrowLength || FBorrowed.size() >= maxPieces))
+            FlushBorrowed();
+        std::int64_t n = count;
+        // Lending may refill the lender's buffer, which writes our pieces first.
+        const std::uint8_t* data = lender.Lend(n, *this);
+        if (n == 0)
+            throw EReadError();
+        if (FBorrowed.empty()) {
+            FBorrowStart = FPosition;
+            FLender = &lender;
+        }
+        if (!FBorrowed.empty() && FBorrowed.back().Data + FBorrowed.back().Count == data)
+            FBorrowed.back().Count += n;
+        else
+            FBorrowed.push_back({data, n});
+        FBorrowLength += n;
+        FPosition += n;
+        count -= n;
+    }
+}
+
+void TFileStream::FlushBorrowed()
+{
+    if (FBorrowed.empty())
+        return;
+    std::vector<iovec> pieces;
+    pieces.reserve(FBorrowed.size());
+    for (const TPiece& piece : FBorrowed)
+        pieces.push_back({const_cast<std::uint8_t*>(piece.Data), static_cast<std::size_t>(piece.Count)});
+    const std::int64_t start = FBorrowStart;
+    const std::int64_t total = FBorrowLength;
+    FBorrowed.clear();
+    FBorrowLength = 0;
+    if (FLender && FLender->FBorrower == this)
+        FLender->FBorrower = nullptr;
+    FLender = nullptr;
+    std::int64_t done = 0;
+    std::size_t first = 0;
+    while (done < total) {
+        const ssize_t n = ::pwritev(FHandle, pieces.data() + first, static_cast<int>(pieces.size() - first),
+                                    static_cast<off_t>(start + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw EWriteError();
+        done += n;
+        // A partial write: go on from the first byte not written.
+        std::size_t left = static_cast<std::size_t>(n);
+        while (left > 0 && first < pieces.size()) {
+            const std::size_t take = std::min(left, pieces[first].iov_len);
+            pieces[first].iov_base = static_cast<std::uint8_t*>(pieces[first].iov_base) + take;
+            pieces[first].iov_len -= take;
+            left -= take;
+            if (pieces[first].iov_len == 0)
+                ++first;
+        }
+    }
 }
 
 void TFileStream::SetReadAhead(std::int64_t size)
@@ -285,6 +394,11 @@ void TFileStream::SetWriteBuffer(std::int64_t size)
 
 void TFileStream::Flush()
 {
+    if (FWriteFailed) {
+        FWriteFailed = false;
+        throw EWriteError();
+    }
+    FlushBorrowed();
     if (FWriteLength == 0)
         return;
     const std::int64_t count = FWriteLength;
@@ -326,6 +440,11 @@ int TFileStream::Handle()
 void TFileStream::CopyBytesFrom(TStream& source, std::int64_t count)
 {
     if (count > 0 && count <= FWriteCapacity / 2) {
+        auto* lender = FCopyFromReadAhead ? dynamic_cast<TFileStream*>(&source) : nullptr;
+        if (lender && lender != this) {
+            CopyFromLender(*lender, count);
+            return;
+        }
         source.ReadBuffer(GatherAt(count), count);
         Gathered(count);
         return;
@@ -385,8 +504,9 @@ std::int64_t TFileStream::Size()
     struct stat st {};
     if (::fstat(FHandle, &st) != 0)
         return -1;
-    // What is gathered counts as written.
-    return std::max(static_cast<std::int64_t>(st.st_size), FWriteLength > 0 ? FWriteStart + FWriteLength : 0);
+    // What is gathered or borrowed counts as written.
+    return std::max({static_cast<std::int64_t>(st.st_size), FWriteLength > 0 ? FWriteStart + FWriteLength : 0,
+                     FBorrowLength > 0 ? FBorrowStart + FBorrowLength : 0});
 }
 
 } // namespace nocteva

@@ -139,6 +139,14 @@ public:
     // ahead and so read the file in few large pieces.
     void SetReadAhead(std::int64_t size);
 
+    // For a stream that receives nothing but copies (a working file filled
+    // from a project, chunk by chunk): a copy of up to half the write buffer
+    // from another file stream that holds the bytes read ahead is not copied
+    // into this one's buffer; the pieces are written together, straight from
+    // that stream's buffer, before it reads on (or when this one flushes).
+    // Other writes still gather. Needs a write buffer.
+    void SetCopyFromReadAhead(bool enabled) { FCopyFromReadAhead = enabled; }
+
     static constexpr std::int64_t DefaultReadAhead = 8192;
     static constexpr std::int64_t DefaultWriteBuffer = 256 * 1024;
     static constexpr std::int64_t StreamingBuffer = 1024 * 1024;
@@ -149,6 +157,17 @@ private:
     std::uint8_t* GatherAt(std::int64_t count);
     // The count bytes at the position were put where GatherAt said.
     void Gathered(std::int64_t count);
+    // Copies count bytes from the lender's read-ahead buffer by reference.
+    void CopyFromLender(TFileStream& lender, std::int64_t count);
+    // Up to count bytes at the position from the read-ahead buffer (filled
+    // from the position when it holds none of them), lent to `borrower` until
+    // the buffer changes; count becomes the number lent, 0 at the end.
+    const std::uint8_t* Lend(std::int64_t& count, TFileStream& borrower);
+    // Refills the read-ahead buffer from the position on.
+    std::int64_t FillReadAhead();
+    // Writes the pieces borrowed from FLender, which then lends no longer.
+    void FlushBorrowed();
+    void ReleaseBorrower();
 
     // Every access names its offset (pread/pwrite), so moving the position
     // costs nothing; small reads are served from a read-ahead buffer.
@@ -167,6 +186,19 @@ private:
     std::int64_t FWriteCapacity = 0;
     std::int64_t FWriteStart = 0;  // file offset of FWriteBuffer[0]
     std::int64_t FWriteLength = 0; // bytes gathered, not yet in the file
+    // Pieces of FLender's read-ahead buffer that are to reach this file from
+    // FBorrowStart on; never together with gathered bytes.
+    bool FCopyFromReadAhead = false;
+    struct TPiece {
+        const std::uint8_t* Data;
+        std::int64_t Count;
+    };
+    std::vector<TPiece> FBorrowed;
+    std::int64_t FBorrowStart = 0;
+    std::int64_t FBorrowLength = 0;
+    TFileStream* FLender = nullptr;
+    TFileStream* FBorrower = nullptr; // the stream holding pieces of our buffer
+    bool FWriteFailed = false;        // borrowed pieces were lost; reported once
 };
 
 } // namespace nocteva

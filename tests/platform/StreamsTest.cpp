@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 using namespace nocteva;
 
@@ -87,6 +88,13 @@ TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
         TFileStream file((dir / "data.bin").string(), fmCreate);
         file.SetWriteBuffer(64);
         TFileStream sourceFile((dir / "source.bin").string(), fmOpenRead);
+        // Odd runs copy small pieces from the source's read-ahead buffer by
+        // reference, across refills of a buffer smaller than the source.
+        const bool borrow = run % 2 == 1;
+        if (borrow) {
+            file.SetCopyFromReadAhead(true);
+            sourceFile.SetReadAhead(100 + random(300));
+        }
         for (int step = 0; step < 400; ++step) {
             SCOPED_TRACE("run " + std::to_string(run) + " step " + std::to_string(step));
             const std::int64_t size = model.Size();
@@ -106,7 +114,10 @@ TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
             }
             case 3: { // copies from memory (gathered) and from a file (by the system)
                 const std::int64_t n = random(3) == 0 ? 33 + random(200) : random(32);
-                const std::int64_t at = random(4000);
+                std::int64_t at = random(4000);
+                if (borrow && random(2) == 0 && sourceFile.Position() + n <= 5000)
+                    at = sourceFile.Position(); // walking on through the source
+
                 TMemoryStream from(source.data(), static_cast<std::int64_t>(source.size()));
                 from.SetPosition(at);
                 model.CopyBytesFrom(from, n);
@@ -163,4 +174,57 @@ TEST(Streams, GatheredWritesThatFailAreReportedByFlush)
     full.WriteBuffer("data", 4);
     EXPECT_THROW(full.Flush(), EWriteError);
     full.WriteBuffer("more", 4);
+}
+
+// Copies held by reference into another stream's read-ahead buffer reach the
+// file whichever stream goes first, with two streams taking turns at one
+// source; a write that fails is reported by the borrower's next flush even
+// when it happened as the source read on or went away.
+TEST(Streams, CopiesFromReadAheadReachTheFileWhicheverStreamGoesFirst)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("nocteva-lend-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string source(3000, '\0');
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<char>(i * 13 + 1);
+    TMemoryStream(source.data(), 3000).SaveToFile((dir / "source.bin").string());
+    auto contents = [&](const char* name) {
+        TMemoryStream m;
+        m.LoadFromFile((dir / name).string());
+        return std::string(m.Bytes().begin(), m.Bytes().end());
+    };
+    {
+        auto lender = std::make_unique<TFileStream>((dir / "source.bin").string(), fmOpenRead);
+        lender->SetReadAhead(1000);
+        TFileStream a((dir / "a.bin").string(), fmCreate), b((dir / "b.bin").string(), fmCreate);
+        for (TFileStream* f : {&a, &b}) {
+            f->SetWriteBuffer(512);
+            f->SetCopyFromReadAhead(true);
+        }
+        // a takes 0..99, 200..299, ...; b the hundreds between.
+        for (int i = 0; i < 30; ++i)
+            (i % 2 ? b : a).CopyBytesFrom(*lender, 100);
+        EXPECT_EQ(a.Size(), 1500);
+        lender.reset();
+        a.Flush();
+    }
+    std::string a, b;
+    for (int i = 0; i < 30; ++i)
+        (i % 2 ? b : a) += source.substr(static_cast<std::size_t>(i) * 100, 100);
+    EXPECT_EQ(contents("a.bin"), a);
+    EXPECT_EQ(contents("b.bin"), b);
+
+    if (std::filesystem::exists("/dev/full")) {
+        TFileStream full("/dev/full", fmOpenWrite);
+        full.SetWriteBuffer(512);
+        full.SetCopyFromReadAhead(true);
+        {
+            TFileStream lender((dir / "source.bin").string(), fmOpenRead);
+            lender.SetReadAhead(1000);
+            full.CopyBytesFrom(lender, 200);
+        }
+        EXPECT_THROW(full.Flush(), EWriteError);
+        EXPECT_NO_THROW(full.Flush()); // reported once
+    }
+    std::filesystem::remove_all(dir);
 }
