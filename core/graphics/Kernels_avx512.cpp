@@ -234,20 +234,33 @@ void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, const TT
     Translate_ref(src, map + i, nullptr, dest + i, count - i);
 }
 
-// One aligned source register of a shifted map's row moved by the row's
-// column shift: its source rows overlaid lane by lane, K masked loads (the
-// rows a group does not use take no lanes and are not read, so no branch
-// changes from group to group).
-template <int K>
+// One aligned source register of a shifted map's row: its source rows
+// overlaid lane by lane, one masked load per row the group uses.
 inline __m512i ShiftedRegister(const std::uint32_t* src, std::int64_t width, std::int64_t y, std::int64_t j,
                                const TShiftGroup& s)
 {
     const std::intptr_t from = reinterpret_cast<std::intptr_t>(src) + ((y + s.Low) * width + j * 16) * 4;
     __m512i out = _mm512_load_si512(reinterpret_cast<const void*>(from));
-#pragma GCC unroll 8
-    for (int k = 1; k < K; ++k)
+    for (int k = 1; k < s.Rows; ++k)
         out = _mm512_mask_load_epi32(out, static_cast<__mmask16>(s.Lanes[k]),
                                      reinterpret_cast<const void*>(from + k * width * 4));
+    return out;
+}
+
+// The same for a group of at most K rows, with exactly K whole loads (rows
+// K - 1 below the group's first must lie in the picture) and their lanes
+// blended in: no branch that changes from group to group, and a plain load
+// with a blend costs less than a masked load.
+template <int K>
+inline __m512i ShiftedRegisterOf(const std::uint32_t* src, std::int64_t width, std::int64_t y, std::int64_t j,
+                                 const TShiftGroup& s)
+{
+    const std::intptr_t from = reinterpret_cast<std::intptr_t>(src) + ((y + s.Low) * width + j * 16) * 4;
+    __m512i out = _mm512_load_si512(reinterpret_cast<const void*>(from));
+#pragma GCC unroll 8
+    for (int k = 1; k < K; ++k)
+        out = _mm512_mask_blend_epi32(static_cast<__mmask16>(s.Lanes[k]), out,
+                                      _mm512_load_si512(reinterpret_cast<const void*>(from + k * width * 4)));
     return out;
 }
 
@@ -258,6 +271,8 @@ inline __m512i ShiftedRegister(const std::uint32_t* src, std::int64_t width, std
 // by the column shift, one permute, the second kept for the next. Loads
 // that straddle two lines cost this set twice. Registers whose rows leave
 // the picture and columns whose sources do (mirrored) follow the map.
+// Inside the picture, groups of up to K rows (nearly all) take K loads each;
+// the few deeper ones are read row by row.
 template <int K>
 void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                                 std::uint32_t* dest)
@@ -266,16 +281,18 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
     const auto width = static_cast<std::int64_t>(w), height = static_cast<std::int64_t>(h);
     const auto lines = static_cast<std::int64_t>(groups);
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    // The least row shift of any register and the greatest end of its rows
-    // (0 included); over: some register spans more rows than a group holds.
+    // The least row shift of any register, the greatest end of its rows and
+    // of K rows from its first (0 included); over: some register spans more
+    // rows than a group holds.
     std::int64_t minLow = 0, maxEnd = 0;
     bool over = false;
     for (std::size_t k = 0; k < shifted.Shifts * groups; ++k) {
         const TShiftGroup& s = shifted.Groups[k];
         over = over || s.Rows == 0;
         minLow = std::min<std::int64_t>(minLow, s.Low);
-        maxEnd = std::max<std::int64_t>(maxEnd, std::int64_t(s.Low) + s.Rows);
+        maxEnd = std::max({maxEnd, std::int64_t(s.Low) + s.Rows, std::int64_t(s.Low) + K});
     }
+    auto inside = [&](std::int64_t y) { return !over && y + minLow >= 0 && y + maxEnd <= height; };
     for (std::size_t y = 0; y < h; ++y) {
         const auto sy = static_cast<std::int64_t>(y);
         const std::uint32_t* fetch = simd::ShiftedFetchRow(src, shifted, y);
@@ -292,19 +309,24 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
             const TShiftGroup& s = row[j];
             return s.Rows != 0 && sy + s.Low >= 0 && sy + s.Low + s.Rows <= height;
         };
+        auto pick = [&](std::int64_t j) {
+            const TShiftGroup& s = row[j];
+            if (__builtin_expect(s.Rows > K, 0))
+                return ShiftedRegister(src, width, sy, j, s);
+            return ShiftedRegisterOf<K>(src, width, sy, j, s);
+        };
         std::uint32_t* out = dest + y * w;
         // Rows all of whose registers lie in the picture take the registers
         // between the borders without a test each.
-        if (!over && sy + minLow >= 0 && sy + maxEnd <= height) {
+        if (inside(sy)) {
             const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(-q, 0, lines));
             const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(lines - 1 - q, 0, lines));
             if (first < end) {
                 simd::TranslateFew(src, map + y * w, out, first * 16);
-                __m512i low = ShiftedRegister<K>(src, width, sy, static_cast<std::int64_t>(first) + q, row[static_cast<std::int64_t>(first) + q]);
+                __m512i low = pick(static_cast<std::int64_t>(first) + q);
                 for (std::size_t g = first; g < end; ++g) {
                     __builtin_prefetch(fetch + g * 16);
-                    const std::int64_t j = static_cast<std::int64_t>(g) + q + 1;
-                    const __m512i high = ShiftedRegister<K>(src, width, sy, j, row[j]);
+                    const __m512i high = pick(static_cast<std::int64_t>(g) + q + 1);
                     _mm512_storeu_si512(out + g * 16, _mm512_permutex2var_epi32(low, take, high));
                     low = high;
                 }
@@ -322,8 +344,8 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
                 continue;
             }
             if (held != j)
-                low = ShiftedRegister<K>(src, width, sy, j, row[j]);
-            const __m512i high = ShiftedRegister<K>(src, width, sy, j + 1, row[j + 1]);
+                low = ShiftedRegister(src, width, sy, j, row[j]);
+            const __m512i high = ShiftedRegister(src, width, sy, j + 1, row[j + 1]);
             _mm512_storeu_si512(out + g * 16, _mm512_permutex2var_epi32(low, take, high));
             low = high;
             held = j + 1;
@@ -338,8 +360,19 @@ void TranslateShiftedAvx512(const std::uint32_t* src, const std::int32_t* map, c
     // Aligned registers need rows on cache lines.
     if (shifted.Width % 16 != 0 || reinterpret_cast<std::uintptr_t>(src) % 64 != 0)
         return simd::TranslateShifted<simd::Avx512>(src, map, shifted, dest);
-    // Plain stores: streaming measured no faster here (0.33 against 0.32 ms).
-    switch (shifted.MostRows) {
+    // K: the fewest rows that take all but about one group in a hundred.
+    const std::size_t count = shifted.Shifts * (shifted.Width / 16);
+    std::size_t deeper[9] = {};
+    for (std::size_t k = 0; k < count; ++k)
+        ++deeper[std::clamp(shifted.Groups[k].Rows, 0, 8)];
+    int rows = 8;
+    std::size_t beyond = 0;
+    while (rows > 1 && (beyond + deeper[rows]) * 100 <= count) {
+        beyond += deeper[rows];
+        --rows;
+    }
+    // Plain stores: streaming measured no faster here.
+    switch (rows) {
     case 1: TranslateShiftedRowsAvx512<1>(src, map, shifted, dest); break;
     case 2: TranslateShiftedRowsAvx512<2>(src, map, shifted, dest); break;
     case 3: TranslateShiftedRowsAvx512<3>(src, map, shifted, dest); break;

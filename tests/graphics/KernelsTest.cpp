@@ -129,7 +129,9 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
     // Row shifts of every slope (one to eight rows a register, and more),
     // column shifts that leave the picture on both sides (mirrored entries,
     // taken from the map), widths with and without a tail beyond the last
-    // 16 columns, and a source on a cache line or one pixel past it.
+    // 16 columns, and a source on a cache line or one pixel past it; a wide
+    // picture whose row shifts are flat but for one steep column (the few
+    // deep registers among many shallow ones).
     const auto shifted = K().TranslateShifted;
     if (!shifted)
         GTEST_SKIP() << "this level takes the map throughout";
@@ -142,14 +144,17 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
         std::size_t w, h;
         double rowAmplitude, rowSlope;
         int columnAmplitude;
+        bool spike = false;
     };
     const Case cases[] = {{64, 40, 5, 0.2, 3},  {64, 40, 12, 0.9, 20}, {50, 30, 3, 0.1, 30},
-                          {160, 24, 9, 0.05, 9}, {32, 12, 0, 0, 0},     {96, 20, 30, 2.5, 100}};
+                          {160, 24, 9, 0.05, 9}, {32, 12, 0, 0, 0},     {96, 20, 30, 2.5, 100},
+                          {1600, 24, 0, 0, 9, true}};
     for (const Case& c : cases)
         for (std::size_t misalign : {0, 1}) {
             std::vector<std::int32_t> rowShift(c.w), columnShift(c.h);
             for (std::size_t x = 0; x < c.w; ++x)
-                rowShift[x] = static_cast<std::int32_t>(std::lround(c.rowAmplitude * std::sin(c.rowSlope * double(x))));
+                rowShift[x] = c.spike ? (x == 37 ? 6 : 0)
+                                      : static_cast<std::int32_t>(std::lround(c.rowAmplitude * std::sin(c.rowSlope * double(x))));
             std::uniform_int_distribution<int> d(-c.columnAmplitude, c.columnAmplitude);
             for (auto& s : columnShift)
                 s = d(FRandom);
