@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace nocteva {
 
@@ -13,7 +14,10 @@ TAlphaChannel::TAlphaChannel(std::int32_t AWidth, std::int32_t AHeight)
         return;
     FWidth = AWidth + (AWidth & 1);
     FHeight = AHeight + (AHeight & 1);
-    FData.reset(new std::uint8_t[static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight)]);
+    FData.reset(static_cast<std::uint8_t*>(
+        AllocateFrameMemory(static_cast<std::size_t>(FWidth) * static_cast<std::size_t>(FHeight))));
+    if (!FData)
+        throw std::bad_alloc();
 }
 
 void TAlphaChannel::Fill(std::uint8_t Value)

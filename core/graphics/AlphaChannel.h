@@ -4,6 +4,7 @@
 // it and mix two rasters through it.
 
 #include "core/graphics/DIBRaster.h"
+#include "core/graphics/FrameMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ public:
 private:
     std::int32_t FWidth = 0;
     std::int32_t FHeight = 0;
-    std::unique_ptr<std::uint8_t[]> FData;
+    std::unique_ptr<std::uint8_t[], TFrameMemoryDeleter> FData;
 };
 
 } // namespace nocteva

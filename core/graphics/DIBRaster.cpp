@@ -1,5 +1,6 @@
 #include "core/graphics/DIBRaster.h"
 
+#include "core/graphics/FrameMemory.h"
 #include "core/graphics/Kernels.h"
 
 #include <QImage>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 namespace nocteva {
 
@@ -27,23 +27,6 @@ std::int32_t EvenSize(std::int32_t v)
 // Rasters above this many bytes are refused like any failed allocation.
 constexpr std::size_t MaxRasterBytes = std::size_t(1) << 31;
 
-constexpr std::size_t HugePage = std::size_t(2) << 20;
-
-// Cache-line aligned rows help the vector kernels. Frames of a few megabytes
-// lie on large pages where the system offers them: the kernels walk whole
-// frames, and with small pages each of their streams needs a new address
-// translation every 4 KiB.
-void* AllocatePixels(std::size_t bytes)
-{
-    if (bytes < HugePage)
-        return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    void* mem = std::aligned_alloc(HugePage, rounded);
-    if (mem)
-        ::madvise(mem, rounded, MADV_HUGEPAGE);
-    return mem;
-}
-
 } // namespace
 
 TDIBRaster::TDIBRaster(std::int32_t AWidth, std::int32_t AHeight)
@@ -55,7 +38,7 @@ TDIBRaster::TDIBRaster(std::int32_t AWidth, std::int32_t AHeight)
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
     if (bytes > MaxRasterBytes)
         return;
-    void* mem = AllocatePixels(bytes);
+    void* mem = AllocateFrameMemory(bytes);
     if (!mem)
         return;
     FBits = static_cast<std::uint32_t*>(mem);
@@ -68,7 +51,7 @@ TDIBRaster::TDIBRaster(std::int32_t AWidth, std::int32_t AHeight)
 TDIBRaster::~TDIBRaster()
 {
     FCanvas.reset();
-    std::free(FBits);
+    FreeFrameMemory(FBits);
 }
 
 QImage& TDIBRaster::Image()

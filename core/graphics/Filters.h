@@ -5,6 +5,7 @@
 // smoothing every frame; the about boxes ripple their logo with the water.
 
 #include "core/graphics/DIBRaster.h"
+#include "core/graphics/FrameMemory.h"
 #include "core/graphics/Kernels.h"
 
 #include <array>
@@ -106,20 +107,6 @@ public:
     void Apply() override;
 };
 
-// Memory on cache-line boundaries, so the kernels' loads of whole registers
-// do not straddle two lines.
-template <class T>
-struct TCacheLineAllocator {
-    using value_type = T;
-    TCacheLineAllocator() = default;
-    template <class U>
-    TCacheLineAllocator(const TCacheLineAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
-    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
-    template <class U>
-    bool operator==(const TCacheLineAllocator<U>&) const { return true; }
-};
-
 // Refraction of the source through a field of 16-bit heights.
 class TRefractionMap : public TMonadicFilter {
 public:
@@ -142,7 +129,7 @@ public:
 private:
     std::int32_t FMapWidth = 0;
     std::int32_t FMapHeight = 0;
-    std::vector<std::int16_t, TCacheLineAllocator<std::int16_t>> FHeights;
+    std::vector<std::int16_t, TFrameAllocator<std::int16_t>> FHeights;
     float FRefractionIndex = 0.0f;
     std::array<std::int32_t, 4096> FOffsets{};
     // The offsets with their signs applied, rows in pixels: what the fast
