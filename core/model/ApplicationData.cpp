@@ -95,6 +95,18 @@ std::int64_t TApplicationDataStream::Read(void* buffer, std::int64_t count)
     return done;
 }
 
+const std::uint8_t* TApplicationDataStream::Lend(std::int64_t& count, TFileStream& borrower)
+{
+    count = std::min(count, Size() - (FFilePos - FDataStart));
+    if (count <= 0) {
+        count = 0;
+        return nullptr;
+    }
+    const std::uint8_t* data = FFile->Lend(count, borrower);
+    FFilePos += count;
+    return data;
+}
+
 std::int64_t TApplicationDataStream::Write(const void* buffer, std::int64_t count)
 {
     if (count <= 0)

@@ -51,6 +51,9 @@ public:
     // Bytes from another stream, moved by the system where both are files;
     // the trailer follows the new end as with Write.
     void CopyBytesFrom(TStream& source, std::int64_t count) override;
+    // Lends from the file's read-ahead buffer, never beyond the data.
+    bool Lends() const override { return true; }
+    const std::uint8_t* Lend(std::int64_t& count, TFileStream& borrower) override;
 
     // Offset of the first data byte in the file (the program's length).
     // Writes everything written so far to the file: in the writing modes

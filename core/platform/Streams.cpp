@@ -42,6 +42,12 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
     return count;
 }
 
+const std::uint8_t* TStream::Lend(std::int64_t& count, TFileStream&)
+{
+    count = 0;
+    return nullptr;
+}
+
 void TStream::CopyBytesFrom(TStream& source, std::int64_t count)
 {
     if (count < 0)
@@ -281,6 +287,9 @@ std::int64_t TFileStream::FillReadAhead()
 const std::uint8_t* TFileStream::Lend(std::int64_t& count, TFileStream& borrower)
 {
     Flush();
+    // Pieces of another stream's buffer go first: a borrower holds one's.
+    if (borrower.FLender != this)
+        borrower.FlushBorrowed();
     if (FPosition < FReadStart || FPosition >= FReadStart + FReadLength) {
         if (FillReadAhead() == 0) {
             count = 0;
@@ -294,6 +303,7 @@ const std::uint8_t* TFileStream::Lend(std::int64_t& count, TFileStream& borrower
         ReleaseBorrower();
         FBorrower = &borrower;
     }
+    borrower.FLender = this;
     return data;
 }
 
@@ -311,7 +321,7 @@ void TFileStream::ReleaseBorrower()
     FBorrower = nullptr;
 }
 
-void TFileStream::CopyFromLender(TFileStream& lender, std::int64_t count)
+void TFileStream::CopyFromLender(TStream& lender, std::int64_t count)
 {
     if (FWriteLength > 0)
         Flush();
@@ -319,18 +329,15 @@ void TFileStream::CopyFromLender(TFileStream& lender, std::int64_t count)
     // pwritev takes at most this many pieces at once.
     constexpr std::size_t maxPieces = 1024;
     while (count > 0) {
-        if (!FBorrowed.empty() &&
-            (FLender != &lender || FPosition != FBorrowStart + FBorrowLength || FBorrowed.size() >= maxPieces))
+        if (!FBorrowed.empty() && (FPosition != FBorrowStart + FBorrowLength || FBorrowed.size() >= maxPieces))
             FlushBorrowed();
         std::int64_t n = count;
         // Lending may refill the lender's buffer, which writes our pieces first.
         const std::uint8_t* data = lender.Lend(n, *this);
         if (n == 0)
             throw EReadError();
-        if (FBorrowed.empty()) {
+        if (FBorrowed.empty())
             FBorrowStart = FPosition;
-            FLender = &lender;
-        }
         if (!FBorrowed.empty() && FBorrowed.back().Data + FBorrowed.back().Count == data)
             FBorrowed.back().Count += n;
         else
@@ -440,9 +447,8 @@ int TFileStream::Handle()
 void TFileStream::CopyBytesFrom(TStream& source, std::int64_t count)
 {
     if (count > 0 && count <= FWriteCapacity / 2) {
-        auto* lender = FCopyFromReadAhead ? dynamic_cast<TFileStream*>(&source) : nullptr;
-        if (lender && lender != this) {
-            CopyFromLender(*lender, count);
+        if (FCopyFromReadAhead && &source != this && source.Lends()) {
+            CopyFromLender(source, count);
             return;
         }
         source.ReadBuffer(GatherAt(count), count);

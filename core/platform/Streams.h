@@ -12,6 +12,8 @@ namespace nocteva {
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
+class TFileStream;
+
 class TStream {
 public:
     virtual ~TStream() = default;
@@ -46,6 +48,15 @@ public:
     // After such a copy moved count bytes at the position: the stream
     // advances past them.
     virtual void AdvanceAfterCopy(std::int64_t count) { Seek(count, TSeekOrigin::soCurrent); }
+
+    // Streams that read a file ahead into a buffer lend pieces of it to a
+    // file stream copying from them (see TFileStream::SetCopyFromReadAhead).
+    virtual bool Lends() const { return false; }
+    // Up to count bytes at the position, read ahead where needed, and the
+    // position moves past them; count becomes the number lent, 0 (and null)
+    // at the end. The bytes stay valid until the borrower flushes: before
+    // the buffer changes the borrower's pieces are written.
+    virtual const std::uint8_t* Lend(std::int64_t& count, TFileStream& borrower);
 
     static constexpr std::int64_t CopyBufferSize = 61440;
 };
@@ -118,6 +129,8 @@ public:
     const std::string& FileName() const { return FFileName; }
     int Handle() override;
     void AdvanceAfterCopy(std::int64_t count) override;
+    bool Lends() const override { return true; }
+    const std::uint8_t* Lend(std::int64_t& count, TFileStream& borrower) override;
 
     // Writes of less than `size` bytes (and copies of up to half of it) then
     // gather in a buffer of that size and reach the file together; writes
@@ -158,11 +171,7 @@ private:
     // The count bytes at the position were put where GatherAt said.
     void Gathered(std::int64_t count);
     // Copies count bytes from the lender's read-ahead buffer by reference.
-    void CopyFromLender(TFileStream& lender, std::int64_t count);
-    // Up to count bytes at the position from the read-ahead buffer (filled
-    // from the position when it holds none of them), lent to `borrower` until
-    // the buffer changes; count becomes the number lent, 0 at the end.
-    const std::uint8_t* Lend(std::int64_t& count, TFileStream& borrower);
+    void CopyFromLender(TStream& lender, std::int64_t count);
     // Refills the read-ahead buffer from the position on.
     std::int64_t FillReadAhead();
     // Writes the pieces borrowed from FLender, which then lends no longer.
@@ -187,7 +196,8 @@ private:
     std::int64_t FWriteStart = 0;  // file offset of FWriteBuffer[0]
     std::int64_t FWriteLength = 0; // bytes gathered, not yet in the file
     // Pieces of FLender's read-ahead buffer that are to reach this file from
-    // FBorrowStart on; never together with gathered bytes.
+    // FBorrowStart on; never together with gathered bytes. The lender sets
+    // FLender.
     bool FCopyFromReadAhead = false;
     struct TPiece {
         const std::uint8_t* Data;

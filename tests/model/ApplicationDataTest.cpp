@@ -132,6 +132,30 @@ TEST_F(ApplicationDataStream, WritesInsideAndBeyondTheData)
     EXPECT_EQ(bytes.substr(bytes.size() - 17), "!" + Trailer(7));
 }
 
+// A working file filled from the data by reference into the read-ahead
+// buffer (as a screensaver's media are) gets exactly the data's bytes, and a
+// copy that would reach into the trailer fails.
+TEST_F(ApplicationDataStream, CopiesFromItsReadAheadStopAtTheEndOfTheData)
+{
+    std::string data(3000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 31 + 7);
+    const std::string path = File(Program + data + Trailer(Program.size()));
+    const std::string copyPath = FDir.filePath("copy").toStdString();
+    {
+        TApplicationDataStream source(path, 3);
+        TFileStream copy(copyPath, fmCreate);
+        copy.SetWriteBuffer(1024);
+        copy.SetCopyFromReadAhead(true);
+        for (int i = 0; i < 6; ++i)
+            copy.CopyBytesFrom(source, 500);
+        EXPECT_EQ(source.Position(), 3000);
+        EXPECT_THROW(copy.CopyBytesFrom(source, 1), EReadError);
+        copy.Flush();
+    }
+    EXPECT_EQ(ReadFile(copyPath), data);
+}
+
 TEST_F(ApplicationDataStream, SeekAndSizeRules)
 {
     const std::string path = File(Program + "0123456789" + Trailer(7));
