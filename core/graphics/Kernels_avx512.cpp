@@ -234,17 +234,6 @@ void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, const TT
     Translate_ref(src, map + i, nullptr, dest + i, count - i);
 }
 
-// The map's pixels of whole registers gathered sixteen at a time (the
-// entries are byte offsets), the rest one by one: the registers at a shifted
-// row's ends, whose sources leave the picture.
-inline void GatherFew(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest, std::size_t count)
-{
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16)
-        _mm512_storeu_si512(dest + i, _mm512_i32gather_epi32(_mm512_loadu_si512(map + i), src, 1));
-    simd::TranslateFew(src, map + i, dest + i, count - i);
-}
-
 // One aligned source register of a shifted map's row: its source rows
 // overlaid lane by lane, one masked load per row the group uses.
 inline __m512i ShiftedRegister(const std::uint32_t* src, std::int64_t width, std::int64_t y, std::int64_t j,
@@ -340,7 +329,7 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
                 // of the picture, from the map; those before it all.
                 if (first > 0) {
                     const std::size_t g = first - 1;
-                    GatherFew(src, rowMap, out, g * 16);
+                    simd::GatherFew<simd::Avx512>(src, rowMap, out, g * 16);
                     const auto outside = static_cast<__mmask16>((1u << (16 - m)) - 1);
                     _mm512_storeu_si512(out + g * 16, _mm512_mask_i32gather_epi32(
                                                           _mm512_permutex2var_epi32(low, take, low), outside,
@@ -359,7 +348,7 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
                     _mm512_storeu_si512(out + end * 16, _mm512_mask_i32gather_epi32(
                                                             _mm512_permutex2var_epi32(low, take, low), outside,
                                                             _mm512_loadu_si512(rowMap + end * 16), src, 1));
-                    GatherFew(src, rowMap + (end + 1) * 16, out + (end + 1) * 16, w - (end + 1) * 16);
+                    simd::GatherFew<simd::Avx512>(src, rowMap + (end + 1) * 16, out + (end + 1) * 16, w - (end + 1) * 16);
                 }
                 continue;
             }
@@ -370,7 +359,7 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
             __builtin_prefetch(fetch + g * 16);
             const std::int64_t j = static_cast<std::int64_t>(g) + q;
             if (!whole(j) || !whole(j + 1)) {
-                GatherFew(src, map + y * w + g * 16, out + g * 16, 16);
+                simd::GatherFew<simd::Avx512>(src, map + y * w + g * 16, out + g * 16, 16);
                 continue;
             }
             if (held != j)

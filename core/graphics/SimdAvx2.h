@@ -27,6 +27,11 @@ struct Avx2 {
         const Reg take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane), lane);
         return _mm256_blendv_epi8(old, Load(p), take);
     }
+    // Pixels at the byte offsets of a map (eight entries).
+    static Reg Gather(const std::uint32_t* base, const std::int32_t* offsets)
+    {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), Load(offsets), 1);
+    }
     static Reg Zero() { return _mm256_setzero_si256(); }
     static Reg Set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }

@@ -26,6 +26,11 @@ struct Avx512 {
     {
         return _mm512_mask_mov_epi32(old, static_cast<__mmask16>(bits), Load(p));
     }
+    // Pixels at the byte offsets of a map (sixteen entries).
+    static Reg Gather(const std::uint32_t* base, const std::int32_t* offsets)
+    {
+        return _mm512_i32gather_epi32(Load(offsets), base, 1);
+    }
     static Reg Zero() { return _mm512_setzero_si512(); }
     static Reg Set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
     static Reg Set16(std::uint16_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }

@@ -39,6 +39,16 @@ inline void TranslateFew(const std::uint32_t* src, const std::int32_t* map, std:
 }
 } // namespace
 
+// The map's pixels of whole registers gathered, the rest one by one.
+template <class V>
+inline void GatherFew(const std::uint32_t* src, const std::int32_t* map, std::uint32_t* dest, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + V::Pixels <= count; i += V::Pixels)
+        V::Store(dest + i, V::Gather(src, map + i));
+    TranslateFew(src, map + i, dest + i, count - i);
+}
+
 // A whole register to an address on its own boundary, streamed or not.
 template <class V>
 inline void Put(void* p, typename V::Reg v, bool stream)
@@ -250,9 +260,10 @@ inline const std::uint32_t* ShiftedFetchRow(const std::uint32_t* src, const TShi
     return src + ahead * static_cast<std::int64_t>(shifted.Width);
 }
 
-// The rows of TranslateShifted with every group read from exactly K source
-// rows: the rows a group does not use repeat its last with no lanes taken,
-// so the loads follow no branch that changes from group to group.
+// The rows of TranslateShifted with every group of up to K rows read from
+// exactly K source rows: the rows a group does not use repeat its last with
+// no lanes taken, so the loads follow no branch that changes from group to
+// group. The few deeper groups are read row by row.
 template <class V, int K>
 void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                           std::uint32_t* dest, bool stream)
@@ -283,6 +294,16 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
         // The 16 destination columns from x, whose source rows start at top.
         auto group = [&](std::size_t x, std::int64_t top, const TShiftGroup& s) {
             const std::uint32_t* from = src + (top * width + static_cast<std::int64_t>(x) + dx);
+            if (__builtin_expect(s.Rows > K, 0)) {
+                // One of the few deeper groups: row by row.
+                for (std::size_t c = 0; c < 16; c += P) {
+                    typename V::Reg out = V::Load(from + c);
+                    for (int k = 1; k < s.Rows; ++k)
+                        out = V::LoadLanes(out, (unsigned{s.Lanes[k]} >> c) & registerLanes, from + k * width + c);
+                    Put<V>(dest + row + x + c, out, stream);
+                }
+                return;
+            }
             for (std::size_t c = 0; c < 16; c += P) {
                 typename V::Reg out = V::Load(from + c);
 #pragma GCC unroll 8
@@ -297,19 +318,19 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
         // between the borders without a test each.
         const auto sy = static_cast<std::int64_t>(y);
         if (!over && sy + minLow >= 0 && sy + maxEnd <= height) {
-            TranslateFew(src, map + row, dest + row, first * 16);
+            GatherFew<V>(src, map + row, dest + row, first * 16);
             for (std::size_t g = first; g < end; ++g) {
                 __builtin_prefetch(fetch + g * 16);
                 group(g * 16, sy + columns[g].Low, columns[g]);
             }
-            TranslateFew(src, map + row + end * 16, dest + row + end * 16, (groups - end) * 16);
+            GatherFew<V>(src, map + row + end * 16, dest + row + end * 16, (groups - end) * 16);
         } else {
             for (std::size_t g = 0; g < groups; ++g) {
                 const TShiftGroup& s = columns[g];
                 __builtin_prefetch(fetch + g * 16);
                 const std::int64_t top = sy + s.Low;
                 if (g < first || g >= end || s.Rows == 0 || top < 0 || top + s.Rows > height)
-                    TranslateFew(src, map + row + g * 16, dest + row + g * 16, 16);
+                    GatherFew<V>(src, map + row + g * 16, dest + row + g * 16, 16);
                 else
                     group(g * 16, top, s);
             }
@@ -331,13 +352,25 @@ template <class V>
 void TranslateShifted(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                       std::uint32_t* dest)
 {
-    // Beyond four rows the loads of every register cost more than the map
-    // (at 640 x 480 with seven, 0.14 against 0.10 ms).
-    if (shifted.MostRows > 4)
+    // K: the fewest rows that take all but about one destination group in a
+    // hundred. Beyond four rows the loads of every register cost more than
+    // the map (at 640 x 480 with seven, 0.14 against 0.10 ms).
+    const std::size_t groups = shifted.Width / 16;
+    const TShiftGroup* columns = shifted.Groups + static_cast<std::size_t>(-std::int64_t(shifted.LeastShift)) * groups;
+    std::size_t deeper[9] = {};
+    for (std::size_t g = 0; g < groups; ++g)
+        ++deeper[std::clamp(columns[g].Rows, 0, 8)];
+    int rows = 8;
+    std::size_t beyond = 0;
+    while (rows > 1 && (beyond + deeper[rows]) * 100 <= groups) {
+        beyond += deeper[rows];
+        --rows;
+    }
+    if (rows > 4)
         return Translate_ref(src, map, nullptr, dest, shifted.Width * shifted.Height);
     // Streaming needs every row on a register boundary.
     const bool stream = shifted.Width % 16 == 0 && StreamDestination(dest, shifted.Width * shifted.Height);
-    switch (shifted.MostRows) {
+    switch (rows) {
     case 1: TranslateShiftedRows<V, 1>(src, map, shifted, dest, stream); break;
     case 2: TranslateShiftedRows<V, 2>(src, map, shifted, dest, stream); break;
     case 3: TranslateShiftedRows<V, 3>(src, map, shifted, dest, stream); break;
