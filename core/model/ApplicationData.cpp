@@ -30,10 +30,13 @@ TApplicationDataStream::TApplicationDataStream(const std::string& fileName, int 
     : FFile(std::make_unique<TFileStream>(fileName, FileMode(mode)))
 {
     // Data goes in as many small items, each followed by the trailer that a
-    // later item overwrites: gathered, they reach the file in large writes.
-    if (mode == ModeWrite || mode == ModeReadWrite)
+    // later item overwrites: gathered, they reach the file in large writes,
+    // together with media chunks taken straight from the read-ahead buffer
+    // of their working files.
+    if (mode == ModeWrite || mode == ModeReadWrite) {
         FFile->SetWriteBuffer(TFileStream::StreamingBuffer);
-    else
+        FFile->SetCopyFromReadAhead(true);
+    } else
         FFile->SetReadAhead(TFileStream::StreamingBuffer);
     std::optional<TDataRegion> region;
     // A write-only file cannot be read: it is taken to carry no data.

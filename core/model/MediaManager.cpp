@@ -96,9 +96,9 @@ void TMedia::ReadInnerProperties(TPropertyBag& bag)
     bag.ReadFloatValue("FileDate", FileDate);
     UnloadPicture();
     TFileStream file(WorkingFileName(), TAdoptedHandle{NewWorkingFile()});
-    // The content arrives in chunks of 64 KiB: gathered, it reaches the
-    // working file in large writes, straight from the project file's
-    // read-ahead buffer where it is read from a file.
+    // The content arrives in chunks of 64 KiB: they reach the working file
+    // together in large writes, straight from the read-ahead buffer of the
+    // file they are read from.
     file.SetWriteBuffer(TFileStream::StreamingBuffer);
     file.SetCopyFromReadAhead(true);
     bag.ReadStream("MediaContent", file);

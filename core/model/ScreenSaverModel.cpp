@@ -317,7 +317,10 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
         std::unique_ptr<TFileStream> out =
             reused >= 0 ? std::make_unique<TFileStream>(temp.Path(), TAdoptedHandle{reused})
                         : std::make_unique<TFileStream>(temp.Path(), fmCreate);
+        // Small items gather; media chunks go from their working files'
+        // read-ahead buffers into the same large writes.
         out->SetWriteBuffer(TFileStream::StreamingBuffer);
+        out->SetCopyFromReadAhead(true);
         SaveToStream(*out, onError);
         const std::int64_t end = out->Seek(0, TSeekOrigin::soCurrent);
         out->Flush();

@@ -473,6 +473,10 @@ void TPropertyBag::ReadStream(const std::string& name, TStream& target)
     std::int32_t count = 0;
     ReadInt64Value("StreamSize", expected);
     ReadIntegerValue("BufferCount", count);
+    // The target takes the room for the content ahead, as far as the block
+    // can hold it (a stated size is not trusted beyond that).
+    if (expected > 0 && expected <= BytesLeftInBlock())
+        target.Reserve(expected);
     bool broken = false;
     for (std::int32_t n = 0; n < count; ++n) {
         const std::string digits = std::to_string(n);

@@ -124,6 +124,9 @@ protected:
     std::string ErrorText(const std::string& message, const char* routine) const;
     // Where reading stands, for error texts; -1 when the medium cannot tell.
     virtual std::int64_t ErrorOffset() const { return -1; }
+    // The bytes the innermost block being read still holds; -1 when the
+    // medium cannot tell.
+    virtual std::int64_t BytesLeftInBlock() { return -1; }
 
 private:
     bool DoReadObject(TReflectivePersistent* given, std::unique_ptr<TReflectivePersistent>* created,

@@ -48,6 +48,7 @@ public:
 
 protected:
     std::int64_t ErrorOffset() const override { return FItemOffset; }
+    std::int64_t BytesLeftInBlock() override { return Limit() - Pos(); }
 
 private:
     struct TSPBContext {

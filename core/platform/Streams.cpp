@@ -287,9 +287,9 @@ std::int64_t TFileStream::FillReadAhead()
 const std::uint8_t* TFileStream::Lend(std::int64_t& count, TFileStream& borrower)
 {
     Flush();
-    // Pieces of another stream's buffer go first: a borrower holds one's.
-    if (borrower.FLender != this)
-        borrower.FlushBorrowed();
+    // A borrower holds pieces of one stream's buffer at a time.
+    if (borrower.FLender && borrower.FLender != this)
+        borrower.WritePending();
     if (FPosition < FReadStart || FPosition >= FReadStart + FReadLength) {
         if (FillReadAhead() == 0) {
             count = 0;
@@ -313,7 +313,7 @@ void TFileStream::ReleaseBorrower()
         return;
     TFileStream* borrower = FBorrower;
     try {
-        borrower->FlushBorrowed();
+        borrower->WritePending();
     } catch (const EWriteError&) {
         // The borrower reports it when it next flushes.
         borrower->FWriteFailed = true;
@@ -321,52 +321,73 @@ void TFileStream::ReleaseBorrower()
     FBorrower = nullptr;
 }
 
+namespace {
+
+// pwritev takes at most this many pieces at once.
+constexpr std::size_t MaxPieces = 1024;
+
+} // namespace
+
 void TFileStream::CopyFromLender(TStream& lender, std::int64_t count)
 {
-    if (FWriteLength > 0)
-        Flush();
     FReadLength = 0;
-    // pwritev takes at most this many pieces at once.
-    constexpr std::size_t maxPieces = 1024;
     while (count > 0) {
-        if (!FBorrowed.empty() && (FPosition != FBorrowStart + FBorrowLength || FBorrowed.size() >= maxPieces))
-            FlushBorrowed();
+        if (!FPending.empty()) {
+            const std::int64_t end = FPendingStart + FPendingLength;
+            TPiece& last = FPending.back();
+            // A copy over the end of our last piece (a trailer written ahead
+            // of more data) cuts it where the copy starts.
+            if (last.Own && FPosition < end && FPosition >= end - last.Count && FPosition + count >= end) {
+                const std::int64_t cut = end - FPosition;
+                last.Count -= cut;
+                FOwnUsed -= cut;
+                FPendingLength -= cut;
+                if (last.Count == 0)
+                    FPending.pop_back();
+            }
+            if (FPosition != FPendingStart + FPendingLength || FPending.size() >= MaxPieces)
+                Flush();
+        }
         std::int64_t n = count;
-        // Lending may refill the lender's buffer, which writes our pieces first.
+        // Lending may refill the lender's buffer, which writes ours first.
         const std::uint8_t* data = lender.Lend(n, *this);
         if (n == 0)
             throw EReadError();
-        if (FBorrowed.empty())
-            FBorrowStart = FPosition;
-        if (!FBorrowed.empty() && FBorrowed.back().Data + FBorrowed.back().Count == data)
-            FBorrowed.back().Count += n;
+        if (FPending.empty()) {
+            FPendingStart = FPosition;
+            FOwnUsed = 0;
+        }
+        if (!FPending.empty() && !FPending.back().Own && FPending.back().Data + FPending.back().Count == data)
+            FPending.back().Count += n;
         else
-            FBorrowed.push_back({data, n});
-        FBorrowLength += n;
+            FPending.push_back({data, n, false});
+        FPendingLength += n;
         FPosition += n;
         count -= n;
     }
 }
 
-void TFileStream::FlushBorrowed()
+void TFileStream::WritePending()
 {
-    if (FBorrowed.empty())
+    if (FPending.empty())
         return;
     std::vector<iovec> pieces;
-    pieces.reserve(FBorrowed.size());
-    for (const TPiece& piece : FBorrowed)
+    pieces.reserve(FPending.size());
+    for (const TPiece& piece : FPending)
         pieces.push_back({const_cast<std::uint8_t*>(piece.Data), static_cast<std::size_t>(piece.Count)});
-    const std::int64_t start = FBorrowStart;
-    const std::int64_t total = FBorrowLength;
-    FBorrowed.clear();
-    FBorrowLength = 0;
+    const std::int64_t start = FPendingStart;
+    const std::int64_t total = FPendingLength;
+    FPending.clear();
+    FPendingLength = 0;
+    FOwnUsed = 0;
     if (FLender && FLender->FBorrower == this)
         FLender->FBorrower = nullptr;
     FLender = nullptr;
     std::int64_t done = 0;
     std::size_t first = 0;
     while (done < total) {
-        const ssize_t n = ::pwritev(FHandle, pieces.data() + first, static_cast<int>(pieces.size() - first),
+        const ssize_t n = ::pwritev(FHandle, pieces.data() + first,
+                                    static_cast<int>(std::min(pieces.size() - first, MaxPieces)),
                                     static_cast<off_t>(start + done));
         if (n < 0 && errno == EINTR)
             continue;
@@ -405,37 +426,64 @@ void TFileStream::Flush()
         FWriteFailed = false;
         throw EWriteError();
     }
-    FlushBorrowed();
-    if (FWriteLength == 0)
-        return;
-    const std::int64_t count = FWriteLength;
-    FWriteLength = 0;
-    const std::int64_t done = TransferAll(count, [&](std::int64_t at, std::size_t n) {
-        return ::pwrite(FHandle, FWriteBuffer.get() + at, n, static_cast<off_t>(FWriteStart + at));
-    });
-    if (done != count)
-        throw EWriteError();
+    WritePending();
 }
 
 std::uint8_t* TFileStream::GatherAt(std::int64_t count)
 {
     FReadLength = 0;
-    const std::int64_t capacity = FWriteCapacity;
-    const bool inside = FWriteLength > 0 && FPosition >= FWriteStart && FPosition <= FWriteStart + FWriteLength &&
-                        FPosition - FWriteStart + count <= capacity;
-    if (!inside) {
-        Flush();
-        FWriteStart = FPosition;
-    }
     if (!FWriteBuffer)
-        FWriteBuffer.reset(new std::uint8_t[static_cast<std::size_t>(capacity)]);
-    return FWriteBuffer.get() + (FPosition - FWriteStart);
+        FWriteBuffer.reset(new std::uint8_t[static_cast<std::size_t>(FWriteCapacity)]);
+    const std::int64_t end = FPendingStart + FPendingLength;
+    if (!FPending.empty() && FPosition >= FPendingStart && FPosition <= end && FPending.size() < MaxPieces) {
+        if (FPosition == end) {
+            // Behind everything: more of our last piece, or a new piece.
+            if (FOwnUsed + count <= FWriteCapacity) {
+                FGatherPiece = FPending.back().Own ? static_cast<std::ptrdiff_t>(FPending.size() - 1) : -1;
+                return FWriteBuffer.get() + FOwnUsed;
+            }
+        } else {
+            // Inside: over a piece of ours, which may grow when it is the
+            // last (our bytes lie in the buffer in order, so the last piece
+            // of ours ends where the buffer's used part does).
+            std::int64_t pieceEnd = end;
+            for (std::size_t k = FPending.size(); k-- > 0;) {
+                const TPiece& piece = FPending[k];
+                const std::int64_t pieceStart = pieceEnd - piece.Count;
+                if (FPosition >= pieceStart) {
+                    const std::int64_t beyond = FPosition + count - pieceEnd;
+                    if (piece.Own && (beyond <= 0 || (k + 1 == FPending.size() && FOwnUsed + beyond <= FWriteCapacity))) {
+                        FGatherPiece = static_cast<std::ptrdiff_t>(k);
+                        return const_cast<std::uint8_t*>(piece.Data) + (FPosition - pieceStart);
+                    }
+                    break;
+                }
+                pieceEnd = pieceStart;
+            }
+        }
+    }
+    Flush();
+    FPendingStart = FPosition;
+    FGatherPiece = -1;
+    return FWriteBuffer.get();
 }
 
 void TFileStream::Gathered(std::int64_t count)
 {
+    if (FGatherPiece < 0) {
+        FPending.push_back({FWriteBuffer.get() + FOwnUsed, count, true});
+        FOwnUsed += count;
+        FPendingLength += count;
+    } else {
+        // Only the last piece grows, by what lies behind everything.
+        const std::int64_t beyond = FPosition + count - (FPendingStart + FPendingLength);
+        if (beyond > 0) {
+            FPending.back().Count += beyond;
+            FOwnUsed += beyond;
+            FPendingLength += beyond;
+        }
+    }
     FPosition += count;
-    FWriteLength = std::max(FWriteLength, FPosition - FWriteStart);
 }
 
 int TFileStream::Handle()
@@ -477,6 +525,12 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
     return done;
 }
 
+void TFileStream::Reserve(std::int64_t count)
+{
+    if (count > 0)
+        (void)::fallocate(FHandle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(FPosition), static_cast<off_t>(count));
+}
+
 void TFileStream::AdvanceAfterCopy(std::int64_t count)
 {
     // The bytes may have been written here: what was read ahead is stale.
@@ -510,9 +564,8 @@ std::int64_t TFileStream::Size()
     struct stat st {};
     if (::fstat(FHandle, &st) != 0)
         return -1;
-    // What is gathered or borrowed counts as written.
-    return std::max({static_cast<std::int64_t>(st.st_size), FWriteLength > 0 ? FWriteStart + FWriteLength : 0,
-                     FBorrowLength > 0 ? FBorrowStart + FBorrowLength : 0});
+    // What waits to be written counts as written.
+    return std::max(static_cast<std::int64_t>(st.st_size), FPendingLength > 0 ? FPendingStart + FPendingLength : 0);
 }
 
 } // namespace nocteva

@@ -3,6 +3,7 @@
 // Positions and sizes are 64-bit; a read or write that cannot move all bytes
 // fails with "Stream read error" / "Stream write error" in the *Buffer forms.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ public:
     // After such a copy moved count bytes at the position: the stream
     // advances past them.
     virtual void AdvanceAfterCopy(std::int64_t count) { Seek(count, TSeekOrigin::soCurrent); }
+
+    // About count bytes will be written from the position on: a file takes
+    // the disk space for them now (its size stays), which makes the writes
+    // cheaper. Only advice; nothing happens where it cannot be had.
+    virtual void Reserve(std::int64_t /*count*/) {}
 
     // Streams that read a file ahead into a buffer lend pieces of it to a
     // file stream copying from them (see TFileStream::SetCopyFromReadAhead).
@@ -129,6 +135,7 @@ public:
     const std::string& FileName() const { return FFileName; }
     int Handle() override;
     void AdvanceAfterCopy(std::int64_t count) override;
+    void Reserve(std::int64_t count) override;
     bool Lends() const override { return true; }
     const std::uint8_t* Lend(std::int64_t& count, TFileStream& borrower) override;
 
@@ -152,12 +159,11 @@ public:
     // ahead and so read the file in few large pieces.
     void SetReadAhead(std::int64_t size);
 
-    // For a stream that receives nothing but copies (a working file filled
-    // from a project, chunk by chunk): a copy of up to half the write buffer
-    // from another file stream that holds the bytes read ahead is not copied
-    // into this one's buffer; the pieces are written together, straight from
-    // that stream's buffer, before it reads on (or when this one flushes).
-    // Other writes still gather. Needs a write buffer.
+    // Copies of up to half the write buffer from a stream that lends (a file
+    // stream holding the bytes read ahead) are not copied into this one's
+    // buffer: they wait as pieces of the lender's buffer among the gathered
+    // bytes and reach the file with them in one write, before the lender
+    // reads on (or when this stream flushes). Needs a write buffer.
     void SetCopyFromReadAhead(bool enabled) { FCopyFromReadAhead = enabled; }
 
     static constexpr std::int64_t DefaultReadAhead = 8192;
@@ -165,8 +171,10 @@ public:
     static constexpr std::int64_t StreamingBuffer = 1024 * 1024;
 
 private:
-    // Room for count bytes at the position inside the gathering buffer,
-    // flushing what it holds when the position lies outside it.
+    // Room for count bytes at the position among the bytes waiting to be
+    // written: behind them, or over bytes of ours among them (a size field
+    // filled in afterwards, a trailer written over); otherwise what waits is
+    // written and the room starts anew at the position.
     std::uint8_t* GatherAt(std::int64_t count);
     // The count bytes at the position were put where GatherAt said.
     void Gathered(std::int64_t count);
@@ -174,8 +182,9 @@ private:
     void CopyFromLender(TStream& lender, std::int64_t count);
     // Refills the read-ahead buffer from the position on.
     std::int64_t FillReadAhead();
-    // Writes the pieces borrowed from FLender, which then lends no longer.
-    void FlushBorrowed();
+    // Writes every waiting piece; FLender then lends no longer.
+    void WritePending();
+    // The stream holding pieces of our read-ahead buffer writes them now.
     void ReleaseBorrower();
 
     // Every access names its offset (pread/pwrite), so moving the position
@@ -193,22 +202,24 @@ private:
     std::int64_t FReadStart = 0;  // file offset of FReadBuffer[0]
     std::unique_ptr<std::uint8_t[]> FWriteBuffer;
     std::int64_t FWriteCapacity = 0;
-    std::int64_t FWriteStart = 0;  // file offset of FWriteBuffer[0]
-    std::int64_t FWriteLength = 0; // bytes gathered, not yet in the file
-    // Pieces of FLender's read-ahead buffer that are to reach this file from
-    // FBorrowStart on; never together with gathered bytes. The lender sets
-    // FLender.
-    bool FCopyFromReadAhead = false;
+    // The bytes waiting to reach the file from FPendingStart on, in order:
+    // pieces of FWriteBuffer (its first FOwnUsed bytes, in the same order)
+    // and pieces of FLender's read-ahead buffer.
     struct TPiece {
         const std::uint8_t* Data;
         std::int64_t Count;
+        bool Own;
     };
-    std::vector<TPiece> FBorrowed;
-    std::int64_t FBorrowStart = 0;
-    std::int64_t FBorrowLength = 0;
-    TFileStream* FLender = nullptr;
-    TFileStream* FBorrower = nullptr; // the stream holding pieces of our buffer
-    bool FWriteFailed = false;        // borrowed pieces were lost; reported once
+    std::vector<TPiece> FPending;
+    std::int64_t FPendingStart = 0;
+    std::int64_t FPendingLength = 0;
+    std::int64_t FOwnUsed = 0;
+    // The piece GatherAt's room lies in, or -1 for a new piece behind all.
+    std::ptrdiff_t FGatherPiece = -1;
+    bool FCopyFromReadAhead = false;
+    TFileStream* FLender = nullptr;   // whose buffer our pieces point into
+    TFileStream* FBorrower = nullptr; // the stream holding pieces of ours
+    bool FWriteFailed = false;        // pieces were lost; reported once
 };
 
 } // namespace nocteva

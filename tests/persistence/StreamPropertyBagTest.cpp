@@ -347,6 +347,35 @@ TEST_F(Bag, StreamDataOfTheWrongTotalIsError8AfterAllChunks)
     }
 }
 
+// The target of stream data is told the stated size ahead, so a file can
+// take the disk space at once, but only a size its block can hold: a stated
+// size is outside data and must not make the reader claim a disk's worth.
+TEST_F(Bag, StreamDataReservesOnlyWhatItsBlockCanHold)
+{
+    struct TRecorder : TMemoryStream {
+        void Reserve(std::int64_t count) override { Reserved.push_back(count); }
+        std::vector<std::int64_t> Reserved;
+    };
+    for (const std::int64_t declared : {std::int64_t{5}, std::int64_t{1} << 40}) {
+        TMemoryStream stream;
+        const std::string bytes = TByteBuilder()
+                                      .Begin("Data").Integer64("StreamSize", declared).Integer("BufferCount", 1)
+                                      .Integer("BufferSize0", 5).Binary("BufferData0", "abcde")
+                                      .End()
+                                      .Bytes();
+        stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        TStreamPropertyBag bag(stream);
+        TRecorder target;
+        if (declared == 5)
+            bag.ReadStream("Data", target);
+        else // the wrong total is error 8, thrown without a handler
+            EXPECT_THROW(bag.ReadStream("Data", target), EPropertyBagError);
+        EXPECT_EQ(target.Reserved, declared == 5 ? std::vector<std::int64_t>{5} : std::vector<std::int64_t>{});
+        EXPECT_EQ(target.Size(), 5);
+    }
+}
+
 TEST_F(Bag, PoppingAnEmptyBlockStackIsError13)
 {
     TMemoryStream stream;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -83,7 +84,7 @@ TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
         seed = seed * 1664525u + 1013904223u;
         return static_cast<std::int64_t>((seed >> 8) % n);
     };
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < 40; ++run) {
         TMemoryStream model;
         TFileStream file((dir / "data.bin").string(), fmCreate);
         file.SetWriteBuffer(64);
@@ -98,7 +99,7 @@ TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
         for (int step = 0; step < 400; ++step) {
             SCOPED_TRACE("run " + std::to_string(run) + " step " + std::to_string(step));
             const std::int64_t size = model.Size();
-            switch (random(8)) {
+            switch (random(9)) {
             case 0:
             case 1: { // small and large writes
                 const std::int64_t n = random(4) == 0 ? 64 + random(100) : random(40);
@@ -107,9 +108,19 @@ TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
                 file.WriteBuffer(source.data() + at, n);
                 break;
             }
-            case 2: { // seeks inside, behind and past the data
-                const std::int64_t to = random(static_cast<std::uint32_t>(size + 20));
+            case 2: { // seeks inside, behind and past the data, and a few bytes back
+                std::int64_t to = random(static_cast<std::uint32_t>(size + 20));
+                if (random(2) == 0)
+                    to = std::max<std::int64_t>(0, model.Position() - random(40));
                 EXPECT_EQ(file.Seek(to, TSeekOrigin::soBeginning), model.Seek(to, TSeekOrigin::soBeginning));
+                break;
+            }
+            case 8: { // a trailer written ahead and then written over, as appended data does it
+                const std::int64_t at = model.Position();
+                model.WriteBuffer("TRAILER-16-BYTES", 16);
+                file.WriteBuffer("TRAILER-16-BYTES", 16);
+                model.SetPosition(at);
+                file.SetPosition(at);
                 break;
             }
             case 3: { // copies from memory (gathered) and from a file (by the system)
@@ -213,6 +224,27 @@ TEST(Streams, CopiesFromReadAheadReachTheFileWhicheverStreamGoesFirst)
         (i % 2 ? b : a) += source.substr(static_cast<std::size_t>(i) * 100, 100);
     EXPECT_EQ(contents("a.bin"), a);
     EXPECT_EQ(contents("b.bin"), b);
+
+    // Writes over held pieces and over our own bytes between them: a header
+    // written over across the copy behind it, a trailer partly copied over.
+    {
+        TFileStream lender((dir / "source.bin").string(), fmOpenRead);
+        lender.SetReadAhead(1000);
+        TFileStream c((dir / "c.bin").string(), fmCreate);
+        c.SetWriteBuffer(512);
+        c.SetCopyFromReadAhead(true);
+        c.WriteBuffer("HDR", 3);
+        c.CopyBytesFrom(lender, 100);
+        c.SetPosition(1);
+        c.WriteBuffer("0123456789", 10);
+        c.SetPosition(103);
+        c.WriteBuffer("TRL", 3);
+        c.SetPosition(103);
+        c.CopyBytesFrom(lender, 2);
+        EXPECT_EQ(c.Size(), 106);
+        c.Flush();
+    }
+    EXPECT_EQ(contents("c.bin"), "H0123456789" + source.substr(8, 92) + source.substr(100, 2) + "L");
 
     if (std::filesystem::exists("/dev/full")) {
         TFileStream full("/dev/full", fmOpenWrite);
