@@ -1,6 +1,14 @@
 // The raster kernels at 640 x 480 and 1600 x 1200, each beside a memcpy of one
 // frame of the same size and, for blending and copying, pixman doing the same
 // work in the same run. Ends with a table of ratios.
+//
+//   graphics_bench [--runs=N] [Google Benchmark options]
+//
+// --runs=N runs everything N times, each time in a process of its own, and
+// the table shows every figure's median (the console shows the first run).
+// Where a process's frames land in physical memory moves its kernels' times
+// by up to a third on this kind of machine; the median of a few processes
+// is what the code does rather than where it landed.
 #include "core/graphics/AlphaChannel.h"
 #include "core/graphics/DIBRaster.h"
 #include "core/graphics/Filters.h"
@@ -15,7 +23,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,6 +33,9 @@
 #include <utility>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nocteva;
 
@@ -210,8 +223,10 @@ void BM_StretchPaintTo(benchmark::State& state, bool painter)
     }
 }
 
-void PrintTable(const std::map<std::string, double>& t)
+void PrintTable(const std::map<std::string, double>& t, int runs)
 {
+    if (runs > 1)
+        std::printf("\nEvery figure: the median of %d runs, each in a process of its own.\n", runs);
     auto get = [&](const std::string& name) {
         auto it = t.find(name);
         return it == t.end() ? -1.0 : it->second;
@@ -259,9 +274,9 @@ void PrintTable(const std::map<std::string, double>& t)
     std::printf("\nlevel in use by default: %s\n", SimdLevelName(DefaultSimdLevel()));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One run of every benchmark; its times go to `times` (a line "name<TAB>ns"
+// each) or, without one, into the table.
+int RunOnce(int argc, char** argv, FILE* times, bool console)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -294,8 +309,69 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     nocteva::bench::TTableReporter reporter;
+    reporter.Quiet = !console;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable(reporter.Times);
+    if (times) {
+        for (const auto& [name, ns] : reporter.Times)
+            std::fprintf(times, "%s\t%.17g\n", name.c_str(), ns);
+    } else {
+        PrintTable(reporter.Times, 1);
+    }
     benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--runs=", 7) == 0) {
+            runs = std::max(1, std::atoi(argv[i] + 7));
+            for (int j = i; j < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    if (runs == 1)
+        return RunOnce(argc, argv, nullptr, true);
+    // Each run in a child, which sends its times back through a pipe.
+    std::map<std::string, std::vector<double>> all;
+    for (int r = 0; r < runs; ++r) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return 1;
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return 1;
+        if (pid == 0) {
+            ::close(fds[0]);
+            FILE* out = ::fdopen(fds[1], "w");
+            const int rc = RunOnce(argc, argv, out, r == 0);
+            std::fclose(out);
+            std::fflush(stdout);
+            ::_exit(rc);
+        }
+        ::close(fds[1]);
+        FILE* in = ::fdopen(fds[0], "r");
+        char name[256];
+        double ns = 0;
+        while (std::fscanf(in, "%255[^\t]\t%lf\n", name, &ns) == 2)
+            all[name].push_back(ns);
+        std::fclose(in);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 1;
+    }
+    std::map<std::string, double> medians;
+    for (auto& [name, values] : all) {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        medians[name] = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+    PrintTable(medians, runs);
     return 0;
 }

@@ -12,14 +12,21 @@ namespace nocteva::bench {
 
 class TTableReporter : public benchmark::ConsoleReporter {
 public:
+    bool ReportContext(const Context& context) override
+    {
+        return Quiet || ConsoleReporter::ReportContext(context);
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        if (!Quiet)
+            ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
                 Times[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
     std::map<std::string, double> Times;
+    // Keeps the times without printing them.
+    bool Quiet = false;
 };
 
 } // namespace nocteva::bench
