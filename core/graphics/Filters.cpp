@@ -159,16 +159,13 @@ void TTranslationMap::BuildWaved(const TFilterParams& Params)
     if (shifts * groups * sizeof(TShiftGroup) > FMap.size() * sizeof(std::int32_t))
         return;
     FShiftGroups.resize(shifts * groups);
-    FMostRows = 1;
     FDeepest = 0;
     for (std::size_t d = 0; d < shifts; ++d)
         ShiftGroups(c.data(), static_cast<std::size_t>(FMapWidth), static_cast<std::int32_t>(least + std::int64_t(d)),
                     FShiftGroups.data() + d * groups);
-    for (const TShiftGroup& g : FShiftGroups) {
-        FMostRows = std::max(FMostRows, g.Rows);
+    for (const TShiftGroup& g : FShiftGroups)
         if (g.Rows)
             FDeepest = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(g.Low) + g.Rows - 1, FDeepest, INT32_MAX));
-    }
     FLeastShift = least;
     FColumnShift = r;
 }
@@ -214,7 +211,6 @@ void TTranslationMap::Apply()
                                   FLeastShift,
                                   FShiftGroups.size() / std::max<std::size_t>(static_cast<std::size_t>(FMapWidth) / 16, 1),
                                   FShiftGroups.data(),
-                                  FMostRows,
                                   FDeepest};
         GraphicsKernels.TranslateShifted(FSource->Bits(), FMap.data(), shifted, FDest->Bits());
         return;

@@ -96,7 +96,6 @@ private:
     std::vector<std::int32_t> FColumnShift;
     std::vector<TShiftGroup> FShiftGroups;
     std::int32_t FLeastShift = 0;
-    std::int32_t FMostRows = 0;
     std::int32_t FDeepest = 0;
 };
 

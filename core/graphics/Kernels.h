@@ -65,8 +65,7 @@ struct TShiftedMap {
     std::int32_t LeastShift;
     std::size_t Shifts;
     const TShiftGroup* Groups;
-    // The most Rows of any group, and the greatest Low + Rows - 1.
-    std::int32_t MostRows;
+    // The greatest Low + Rows - 1 of any group.
     std::int32_t Deepest;
 };
 

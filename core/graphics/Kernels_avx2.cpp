@@ -84,29 +84,19 @@ void TranslateAvx2(const std::uint32_t* src, const std::int32_t* map, const TTra
     if (!plan)
         return Translate_ref(src, map, nullptr, dest, count);
     const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    auto from = [src](std::size_t i, std::int32_t shift) {
-        return reinterpret_cast<const int*>(reinterpret_cast<std::intptr_t>(src) +
-                                            (static_cast<std::intptr_t>(i) + shift) * 4);
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const TTranslationStep& s = plan[i / 16];
-        if ((s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) == 0) {
-            Translate_ref(src, map + i, nullptr, dest + i, 16);
-            continue;
-        }
+    simd::FollowPlan(src, map, plan, dest, count, [&](std::size_t i, const TTranslationStep& s) {
         for (std::size_t half = 0; half < 2; ++half) {
             const std::size_t k = i + 8 * half;
             __m256i out = _mm256_setzero_si256();
             for (int g = 0; g < 3; ++g) {
                 const __m256i lanes = _mm256_set1_epi32(s.Lanes[g] >> (8 * half) & 0xFF);
                 const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(lanes, bits), bits);
-                out = _mm256_or_si256(out, _mm256_maskload_epi32(from(k, s.Shift[g]), mask));
+                out = _mm256_or_si256(
+                    out, _mm256_maskload_epi32(static_cast<const int*>(simd::PlannedSource(src, k, s.Shift[g])), mask));
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k), out);
         }
-    }
-    Translate_ref(src, map + i, nullptr, dest + i, count - i);
+    });
 }
 
 } // namespace

@@ -211,27 +211,14 @@ void TranslateAvx512(const std::uint32_t* src, const std::int32_t* map, const TT
     if (!plan)
         return Translate_ref(src, map, nullptr, dest, count);
     const bool stream = simd::StreamDestination(dest, count);
-    // The words at src + i + shift, by address arithmetic: for a masked
-    // group the full register may lie partly outside the picture.
-    auto from = [src](std::size_t i, std::int32_t shift) {
-        return reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(src) +
-                                             (static_cast<std::intptr_t>(i) + shift) * 4);
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const TTranslationStep& s = plan[i / 16];
-        if ((s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) == 0) {
-            Translate_ref(src, map + i, nullptr, dest + i, 16);
-            continue;
-        }
-        __m512i out = _mm512_maskz_loadu_epi32(s.Lanes[0], from(i, s.Shift[0]));
-        out = _mm512_mask_loadu_epi32(out, s.Lanes[1], from(i, s.Shift[1]));
-        out = _mm512_mask_loadu_epi32(out, s.Lanes[2], from(i, s.Shift[2]));
+    simd::FollowPlan(src, map, plan, dest, count, [&](std::size_t i, const TTranslationStep& s) {
+        __m512i out = _mm512_maskz_loadu_epi32(s.Lanes[0], simd::PlannedSource(src, i, s.Shift[0]));
+        out = _mm512_mask_loadu_epi32(out, s.Lanes[1], simd::PlannedSource(src, i, s.Shift[1]));
+        out = _mm512_mask_loadu_epi32(out, s.Lanes[2], simd::PlannedSource(src, i, s.Shift[2]));
         simd::Put<simd::Avx512>(dest + i, out, stream);
-    }
+    });
     if (stream)
         _mm_sfence();
-    Translate_ref(src, map + i, nullptr, dest + i, count - i);
 }
 
 // One aligned source register of a shifted map's row: its source rows
@@ -379,17 +366,8 @@ void TranslateShiftedAvx512(const std::uint32_t* src, const std::int32_t* map, c
     // Aligned registers need rows on cache lines.
     if (shifted.Width % 16 != 0 || reinterpret_cast<std::uintptr_t>(src) % 64 != 0)
         return simd::TranslateShifted<simd::Avx512>(src, map, shifted, dest);
-    // K: the fewest rows that take all but about one group in a hundred.
-    const std::size_t count = shifted.Shifts * (shifted.Width / 16);
-    std::size_t deeper[9] = {};
-    for (std::size_t k = 0; k < count; ++k)
-        ++deeper[std::clamp(shifted.Groups[k].Rows, 0, 8)];
-    int rows = 8;
-    std::size_t beyond = 0;
-    while (rows > 1 && (beyond + deeper[rows]) * 100 <= count) {
-        beyond += deeper[rows];
-        --rows;
-    }
+    // K over the source registers' groups of every column shift.
+    const int rows = simd::RowsOfNearlyAll(shifted.Groups, shifted.Shifts * (shifted.Width / 16));
     // Plain stores: streaming measured no faster here.
     switch (rows) {
     case 1: TranslateShiftedRowsAvx512<1>(src, map, shifted, dest); break;

@@ -37,6 +37,49 @@ inline void TranslateFew(const std::uint32_t* src, const std::int32_t* map, std:
     for (std::size_t i = 0; i < count; ++i)
         __builtin_memcpy(dest + i, base + map[i], 4);
 }
+
+// The words at src + i + shift, by address arithmetic: for a masked group of
+// a plan the full register may lie partly outside the picture.
+inline const void* PlannedSource(const std::uint32_t* src, std::size_t i, std::int32_t shift)
+{
+    return reinterpret_cast<const void*>(reinterpret_cast<std::intptr_t>(src) +
+                                         (static_cast<std::intptr_t>(i) + shift) * 4);
+}
+
+// Sixteen pixels a step from the plan: step(i, s) writes those from i by the
+// plan's step s; steps without groups, and the pixels after the last whole
+// sixteen, follow the map.
+template <class TStep>
+inline void FollowPlan(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
+                       std::uint32_t* dest, std::size_t count, TStep step)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const TTranslationStep& s = plan[i / 16];
+        if ((s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) == 0)
+            Translate_ref(src, map + i, nullptr, dest + i, 16);
+        else
+            step(i, s);
+    }
+    Translate_ref(src, map + i, nullptr, dest + i, count - i);
+}
+
+// The fewest rows a group reads from that take all but about one in a
+// hundred of the groups (one spanning more than eight rows counts as none):
+// the few deeper ones are then read row by row.
+inline int RowsOfNearlyAll(const TShiftGroup* groups, std::size_t count)
+{
+    std::size_t deeper[9] = {};
+    for (std::size_t k = 0; k < count; ++k)
+        ++deeper[std::clamp(groups[k].Rows, 0, 8)];
+    int rows = 8;
+    std::size_t beyond = 0;
+    while (rows > 1 && (beyond + deeper[rows]) * 100 <= count) {
+        beyond += deeper[rows];
+        --rows;
+    }
+    return rows;
+}
 } // namespace
 
 // The map's pixels of whole registers gathered, the rest one by one.
@@ -352,20 +395,12 @@ template <class V>
 void TranslateShifted(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                       std::uint32_t* dest)
 {
-    // K: the fewest rows that take all but about one destination group in a
-    // hundred. Beyond four rows the loads of every register cost more than
-    // the map (at 640 x 480 with seven, 0.14 against 0.10 ms).
+    // K over the destination columns' groups (those of unmoved rows). Beyond
+    // four rows the loads of every register cost more than the map (at
+    // 640 x 480 with seven, 0.14 against 0.10 ms).
     const std::size_t groups = shifted.Width / 16;
-    const TShiftGroup* columns = shifted.Groups + static_cast<std::size_t>(-std::int64_t(shifted.LeastShift)) * groups;
-    std::size_t deeper[9] = {};
-    for (std::size_t g = 0; g < groups; ++g)
-        ++deeper[std::clamp(columns[g].Rows, 0, 8)];
-    int rows = 8;
-    std::size_t beyond = 0;
-    while (rows > 1 && (beyond + deeper[rows]) * 100 <= groups) {
-        beyond += deeper[rows];
-        --rows;
-    }
+    const int rows = RowsOfNearlyAll(
+        shifted.Groups + static_cast<std::size_t>(-std::int64_t(shifted.LeastShift)) * groups, groups);
     if (rows > 4)
         return Translate_ref(src, map, nullptr, dest, shifted.Width * shifted.Height);
     // Streaming needs every row on a register boundary.

@@ -276,7 +276,6 @@ std::int64_t TFileStream::FillReadAhead()
         FReadBuffer.reset(new std::uint8_t[static_cast<std::size_t>(FReadAhead)]);
         FReadCapacity = FReadAhead;
     }
-    FReadLength = 0;
     FReadLength = TransferAll(FReadAhead, [&](std::int64_t at, std::size_t n) {
         return ::pread(FHandle, FReadBuffer.get() + at, n, static_cast<off_t>(FPosition + at));
     });
@@ -353,10 +352,8 @@ void TFileStream::CopyFromLender(TStream& lender, std::int64_t count)
         const std::uint8_t* data = lender.Lend(n, *this);
         if (n == 0)
             throw EReadError();
-        if (FPending.empty()) {
+        if (FPending.empty())
             FPendingStart = FPosition;
-            FOwnUsed = 0;
-        }
         if (!FPending.empty() && !FPending.back().Own && FPending.back().Data + FPending.back().Count == data)
             FPending.back().Count += n;
         else

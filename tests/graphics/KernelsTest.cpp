@@ -176,7 +176,7 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
                 if (g.Rows)
                     deepest = std::max(deepest, g.Low + g.Rows - 1);
             }
-            const TShiftedMap m{c.w, c.h, columnShift.data(), least, shifts, table.data(), mostRows, deepest};
+            const TShiftedMap m{c.w, c.h, columnShift.data(), least, shifts, table.data(), deepest};
             // The source on a cache line, or one pixel past it.
             std::vector<std::uint32_t> storage = Pixels(n + 32);
             const std::uint32_t* src = storage.data() + (16 - reinterpret_cast<std::uintptr_t>(storage.data()) / 4 % 16) % 16 + misalign;
