@@ -1,6 +1,7 @@
 // AVX2 kernels: the shared algorithms over the 256-bit vocabulary, plus the
-// refraction, which copies still pixels and gathers the others' table
-// entries and sources, and the translation map, which follows its plan
+// refraction, which finds small differences' displacements by byte
+// shuffles, copies pixels that do not move and gathers the others' sources,
+// and the translation map, which follows its plan
 // (made by the plain builder) with masked loads; on the processors measured,
 // a gather of eight words was slower than eight plain loads.
 #include "core/graphics/SimdAvx2.h"
@@ -10,13 +11,57 @@ namespace nocteva {
 
 namespace {
 
-// Sixteen pixels a step. Where all their height differences (from saturating
-// 16-bit subtractions, so that a difference beyond 16 bits cannot pass for a
-// small one) lie within the still range, the pixels are copied. Otherwise
-// eight at a time: the differences widened to 32 bits and reduced keeping
-// their sign, both displacements gathered from the signed tables, and the
-// source gathered only where it lies inside the picture (the other lanes
-// keep the destination's word).
+// Height differences in -32..31 find their displacements in registers: the
+// tables' sizes for those differences, one byte each, in four 16-byte
+// tables indexed by the difference's low six bits. Usable when both tables
+// are these sizes signed as their difference (0 for a difference of 0), rows
+// in multiples of the row, as every refraction index makes them.
+struct TNearSizes {
+    bool Usable = false;
+    __m256i Part[4];
+};
+
+TNearSizes MakeNearSizes(const TRefractionTables& tables, std::size_t row)
+{
+    TNearSizes t;
+    if (row == 0 || row > 32767)
+        return t;
+    alignas(16) std::uint8_t sizes[64];
+    const auto w = static_cast<std::int64_t>(row);
+    for (int d = -32; d < 32; ++d) {
+        const std::int64_t c = tables.SignedColumns[d];
+        const std::int64_t size = d < 0 ? -c : c;
+        if (size < 0 || size > 255 || (d == 0 && c != 0) || tables.SignedRows[d] != c * w)
+            return t;
+        sizes[d & 63] = static_cast<std::uint8_t>(size);
+    }
+    for (int k = 0; k < 4; ++k)
+        t.Part[k] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(sizes + 16 * k)));
+    t.Usable = true;
+    return t;
+}
+
+// The sizes for 32 byte indices 0..63: a byte shuffle of each table, the
+// right one picked by the index's bits 4 and 5 (moved to each byte's top).
+inline __m256i LookUpSizes(const TNearSizes& t, __m256i index)
+{
+    const __m256i bit4 = _mm256_slli_epi16(index, 3), bit5 = _mm256_slli_epi16(index, 2);
+    const __m256i low = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.Part[0], index), _mm256_shuffle_epi8(t.Part[1], index), bit4);
+    const __m256i high = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.Part[2], index), _mm256_shuffle_epi8(t.Part[3], index), bit4);
+    return _mm256_blendv_epi8(low, high, bit5);
+}
+
+// Sixteen pixels a step. Both height differences come from saturating 16-bit
+// subtractions, so that a difference beyond 16 bits cannot pass for a small
+// one. Pixels whose differences all lie in the still range are copied. When
+// all 32 lie in -32..31 (and the tables allow), their displacements come from
+// the near sizes, signed by the differences: pixels that move only along
+// their row, by at most 8, take their sources from four registers around
+// them; the others' column and row displacements are combined as column +
+// rows * row by one multiply-add. Otherwise eight at a time: the differences
+// widened to 32 bits and reduced keeping their sign, both displacements
+// gathered from the signed tables. Sources are gathered only where they lie
+// inside the picture (the other lanes keep the destination's word).
 void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                  const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
                  std::size_t total)
@@ -25,43 +70,86 @@ void RefractAvx2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
     const __m256i low11 = _mm256_set1_epi32(2047);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i limit = _mm256_set1_epi32(static_cast<int>(total));
-    const int stillRange = RefractionStillRange(tables);
-    const __m256i still = _mm256_set1_epi16(static_cast<short>(stillRange));
     auto load16 = [](const std::int16_t* p) {
         return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     };
+    auto load = [](const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); };
+    auto store = [](std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); };
     auto reduce = [&](__m256i d) { return _mm256_sign_epi32(_mm256_and_si256(_mm256_abs_epi32(d), low11), d); };
+    auto fetch = [&](std::size_t k, __m256i offsets) {
+        const __m256i j = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(k)), iota), offsets);
+        const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, j), _mm256_cmpgt_epi32(limit, j));
+        store(dest + k, _mm256_mask_i32gather_epi32(load(dest + k), reinterpret_cast<const int*>(src), j, inside, 4));
+    };
     auto eight = [&](std::size_t k) {
         const __m256i h = load16(heights + k);
         const __m256i dx = reduce(_mm256_sub_epi32(load16(heights + k + 1), h));
         const __m256i dy = reduce(_mm256_sub_epi32(load16(heights + k + row), h));
-        const __m256i ox = _mm256_i32gather_epi32(tables.SignedColumns, dx, 4);
-        const __m256i oy = _mm256_i32gather_epi32(tables.SignedRows, dy, 4);
-        const __m256i j = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(k)), iota),
-                                           _mm256_add_epi32(ox, oy));
-        const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, j), _mm256_cmpgt_epi32(limit, j));
-        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + k));
-        const __m256i px = _mm256_mask_i32gather_epi32(old, reinterpret_cast<const int*>(src), j, inside, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k), px);
+        fetch(k, _mm256_add_epi32(_mm256_i32gather_epi32(tables.SignedColumns, dx, 4),
+                                  _mm256_i32gather_epi32(tables.SignedRows, dy, 4)));
+    };
+    auto copy16 = [&](std::size_t k) {
+        store(dest + k, load(src + k));
+        store(dest + k + 8, load(src + k + 8));
     };
     std::size_t i = begin;
-    if (stillRange >= 0) {
-        for (; i + 16 <= end; i += 16) {
-            auto load = [&](std::size_t k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heights + k)); };
-            const __m256i h = load(i);
-            const __m256i dx = _mm256_abs_epi16(_mm256_subs_epi16(load(i + 1), h));
-            const __m256i dy = _mm256_abs_epi16(_mm256_subs_epi16(load(i + row), h));
+    const TNearSizes near = total < (std::size_t(1) << 30) ? MakeNearSizes(tables, row) : TNearSizes{};
+    const int stillRange = RefractionStillRange(tables);
+    const __m256i bias = _mm256_set1_epi16(32), outside = _mm256_set1_epi16(~63), low6 = _mm256_set1_epi16(63);
+    const __m256i oneAndRow = _mm256_set1_epi32(static_cast<int>((row << 16) | 1));
+    const __m256i still = _mm256_set1_epi16(static_cast<short>(stillRange));
+    const __m256i eight16 = _mm256_set1_epi16(8), sixteen16 = _mm256_set1_epi16(16);
+    const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
+    // Lane k of the 24 words a, b, c for each lane's place plus k.
+    auto pick = [&](__m256i a, __m256i b, __m256i c, __m256i place) {
+        const __m256i at = _mm256_add_epi32(place, iota);
+        const __m256i ab = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, at), _mm256_permutevar8x32_epi32(b, at),
+                                              _mm256_cmpgt_epi32(at, seven));
+        return _mm256_blendv_epi8(ab, _mm256_permutevar8x32_epi32(c, at), _mm256_cmpgt_epi32(at, fifteen));
+    };
+    for (; i + 16 <= end; i += 16) {
+        const __m256i h = load(heights + i);
+        const __m256i dx = _mm256_subs_epi16(load(heights + i + 1), h);
+        const __m256i dy = _mm256_subs_epi16(load(heights + i + row), h);
+        if (stillRange >= 0) {
             // Unsigned: the saturated -32768 stays 32768 after abs.
-            const __m256i most = _mm256_max_epu16(_mm256_max_epu16(dx, dy), still);
+            const __m256i most = _mm256_max_epu16(_mm256_max_epu16(_mm256_abs_epi16(dx), _mm256_abs_epi16(dy)), still);
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(most, still)) == -1) {
-                for (std::size_t k = i; k < i + 16; k += 8)
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + k),
-                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k)));
-            } else {
-                eight(i);
-                eight(i + 8);
+                copy16(i);
+                continue;
             }
         }
+        const __m256i far = _mm256_or_si256(_mm256_add_epi16(dx, bias), _mm256_add_epi16(dy, bias));
+        if (!near.Usable || !_mm256_testz_si256(far, outside)) {
+            eight(i);
+            eight(i + 8);
+            continue;
+        }
+        // Per 128-bit half: its eight column indices, then its eight row indices.
+        const __m256i sizes = LookUpSizes(near, _mm256_packus_epi16(_mm256_and_si256(dx, low6), _mm256_and_si256(dy, low6)));
+        const __m256i c = _mm256_sign_epi16(_mm256_unpacklo_epi8(sizes, zero), dx);
+        const __m256i q = _mm256_sign_epi16(_mm256_unpackhi_epi8(sizes, zero), dy);
+        const __m256i moves = _mm256_or_si256(c, q);
+        if (_mm256_testz_si256(moves, moves)) {
+            copy16(i);
+            continue;
+        }
+        // No row moves and every column move within -8..8: the sources from
+        // registers at i - 8, i, i + 8 and i + 16, each half's lanes picked
+        // from the three around it.
+        const __m256i place = _mm256_add_epi16(c, eight16);
+        if (i >= 8 && i + 24 <= total && _mm256_testz_si256(q, q) &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(place, sixteen16), sixteen16)) == -1) {
+            const __m256i r0 = load(src + i - 8), r1 = load(src + i), r2 = load(src + i + 8), r3 = load(src + i + 16);
+            store(dest + i, pick(r0, r1, r2, _mm256_cvtepi16_epi32(_mm256_castsi256_si128(place))));
+            store(dest + i + 8, pick(r1, r2, r3, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(place, 1))));
+            continue;
+        }
+        // Pixels 0-3 and 8-11, then 4-7 and 12-15.
+        const __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(c, q), oneAndRow);
+        const __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(c, q), oneAndRow);
+        fetch(i, _mm256_permute2x128_si256(lo, hi, 0x20));
+        fetch(i + 8, _mm256_permute2x128_si256(lo, hi, 0x31));
     }
     for (; i + 8 <= end; i += 8)
         eight(i);

@@ -192,7 +192,8 @@ TEST_P(KernelsTest, RefractEqualsReference)
     // Wide tables send most sources far away; narrow ones (offsets 0..2, as a
     // real refraction index gives for small slopes) keep them beside the
     // pixel, in its row or the rows above and below; calm ones also displace
-    // nothing for differences below 8, as the real index does. Height ranges
+    // nothing for differences below 8, as the real index does; even ones are
+    // wide but displace nothing for a difference of 0. Height ranges
     // of 4 and 20 give differences inside and across -32..31; 32768 gives
     // differences beyond 16 bits.
     // Stripes: heights that change along rows only, so nothing moves up or down.
@@ -202,15 +203,22 @@ TEST_P(KernelsTest, RefractEqualsReference)
     };
     const TField Fields[] = {{4, false}, {4, true}, {20, false}, {20, true}, {300, false}, {32768, false}, {32768, true}};
     std::vector<std::int32_t> table(4096), columns(4096), rows(4096);
-    for (const char* kind : {"wide", "narrow", "calm"})
+    for (const char* kind : {"wide", "narrow", "calm", "even"})
         for (std::size_t w : {2, 4, 6, 18, 64, 100})
             for (std::size_t h : {2, 3, 8})
                 for (const TField field : Fields) {
                     const int range = field.Range;
                     const bool stripes = field.Stripes;
+                    auto entry = [&](int d) -> std::uint32_t {
+                        switch (kind[0]) {
+                        case 'w': return FRandom() % 256;
+                        case 'e': return d == 0 ? 0 : FRandom() % 256;
+                        case 'c': return std::abs(d) < 8 ? 0 : FRandom() % 3;
+                        default: return FRandom() % 3;
+                        }
+                    };
                     for (int d = -2048; d < 2048; ++d)
-                        table[static_cast<std::size_t>(d + 2048)] = static_cast<std::int32_t>(
-                            kind[0] == 'w' ? FRandom() % 256 : kind[0] == 'c' && std::abs(d) < 8 ? 0 : FRandom() % 3);
+                        table[static_cast<std::size_t>(d + 2048)] = static_cast<std::int32_t>(entry(d));
                     const std::size_t total = w * h;
                     for (int d = -2048; d < 2048; ++d) {
                         const std::int32_t o = table[static_cast<std::size_t>(d + 2048)];
