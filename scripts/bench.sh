@@ -2,7 +2,7 @@
 # Builds the benchmarks in a Release tree (build-bench) and runs them:
 #  1. the raster kernels, ending with a table of every kernel as a ratio to
 #     memcpy of the same frame and, where a library does the same work, to
-#     that library: the median of three runs, each in a process of its own
+#     that library: the median of five runs, each in a process of its own
 #     (extra arguments go to Google Benchmark, e.g. --benchmark_filter=Blend);
 #  2. one frame of each transition and of a picture page at 1600 x 1200,
 #     played by the sequence classes, as ratios to memcpy of one frame and
@@ -20,7 +20,7 @@ bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
 cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench project_io_bench
-build-bench/bench/graphics_bench --runs=3 --benchmark_min_time=0.3 "$@"
+build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
 build-bench/bench/playback_bench --benchmark_min_time=0.3
 if [ "${PROJECT_BENCH_MB:-300}" != "0" ]; then
