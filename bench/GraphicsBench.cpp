@@ -58,8 +58,8 @@ void Randomize(TDIBRaster& r, unsigned seed)
 // One frame of rasters, weights and a map, made once per size.
 struct TFrame {
     explicit TFrame(TSize s)
-        : A(s.W, s.H), B(s.W, s.H), Dest(s.W, s.H), Alpha(s.W, s.H), Map(s.W, s.H), Refraction(s.W, s.H),
-          Water(s.W, s.H)
+        : A(s.W, s.H), B(s.W, s.H), Dest(s.W, s.H), Alpha(s.W, s.H), Map(s.W, s.H), Zoom(s.W, s.H),
+          Refraction(s.W, s.H), Water(s.W, s.H)
     {
         Randomize(A, 1);
         Randomize(B, 2);
@@ -69,6 +69,10 @@ struct TFrame {
         TFilterParams waves{};
         waves[0] = 12; waves[4] = 3; waves[8] = 9; waves[12] = 2;
         Map.BuildWaved(waves);
+        // A zoom of 80 to 100 %, waving once across the picture each way.
+        TFilterParams zoom{};
+        zoom[0] = 0.05f; zoom[4] = 1; zoom[8] = 0.05f; zoom[12] = 1;
+        Zoom.BuildZoom(zoom, s.W / 2, s.H / 2, false);
         Refraction.SetRefraction(2.0f);
         AddWave(Refraction, 1200, 0, 2);
         AddWave(Water.Surface(), 1200, 0, 2);
@@ -76,7 +80,7 @@ struct TFrame {
     }
     TDIBRaster A, B, Dest;
     TAlphaChannel Alpha;
-    TTranslationMap Map;
+    TTranslationMap Map, Zoom;
     TRefractionMap Refraction;
     TWaterize Water;
     TFastSmooth Smooth;
@@ -264,6 +268,8 @@ void PrintTable(const std::map<std::string, double>& t, int runs)
         for (const auto& l : levels)
             row("TTranslationMap.Apply [" + l + "]", "Translate/" + l + "/" + sz, sz, mem, "", big ? "<= 2.0" : "");
         for (const auto& l : levels)
+            row("TTranslationMap.Apply, zoom [" + l + "]", "Zoom/" + l + "/" + sz, sz, mem, "", "");
+        for (const auto& l : levels)
             row("TRefractionMap.Apply [" + l + "]", "Refraction/" + l + "/" + sz, sz, mem, "", big ? "<= 3.0" : "");
         for (const auto& l : levels)
             row("TWaterize.Apply [" + l + "]", "Waterize/" + l + "/" + sz, sz, mem, "", big ? "<= 3.0" : "");
@@ -296,6 +302,7 @@ int RunOnce(int argc, char** argv, FILE* times, bool console)
             const std::pair<const char*, TPickFilter> filters[] = {
                 {"Smooth", [](TFrame& f) -> TMonadicFilter& { return f.Smooth; }},
                 {"Translate", [](TFrame& f) -> TMonadicFilter& { return f.Map; }},
+                {"Zoom", [](TFrame& f) -> TMonadicFilter& { return f.Zoom; }},
                 {"Refraction", [](TFrame& f) -> TMonadicFilter& { return f.Refraction; }},
                 {"Waterize", [](TFrame& f) -> TMonadicFilter& { return f.Water; }},
             };

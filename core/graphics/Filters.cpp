@@ -87,6 +87,10 @@ void TTranslationMap::MapChanged()
         FColumnShift.clear();
         FShiftGroups.clear();
     }
+    if (!FSourceRows.empty()) {
+        FSourceColumns.clear();
+        FSourceRows.clear();
+    }
 }
 
 void TTranslationMap::Reset()
@@ -184,6 +188,16 @@ void TTranslationMap::BuildZoom(const TFilterParams& Params, std::int32_t Center
             }
         }
     }
+    // Without overlay every column takes one source column and every row
+    // one source row.
+    if (Overlay || FMap.empty())
+        return;
+    FSourceColumns.resize(static_cast<std::size_t>(FMapWidth));
+    FSourceRows.resize(static_cast<std::size_t>(FMapHeight));
+    for (std::int32_t x = 0; x < FMapWidth; ++x)
+        FSourceColumns[static_cast<std::size_t>(x)] = Reflect(LerpRound(CenterX, x, 1.0f - c[x]), 0, FMapWidth - 1);
+    for (std::int32_t y = 0; y < FMapHeight; ++y)
+        FSourceRows[static_cast<std::size_t>(y)] = Reflect(LerpRound(CenterY, y, 1.0f - r[y]), 0, FMapHeight - 1);
 }
 
 void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterParams& Params2, std::int32_t CenterX,
@@ -213,6 +227,12 @@ void TTranslationMap::Apply()
                                   FShiftGroups.data(),
                                   FDeepest};
         GraphicsKernels.TranslateShifted(FSource->Bits(), FMap.data(), shifted, FDest->Bits());
+        return;
+    }
+    if (!FSourceRows.empty() && GraphicsKernels.TranslateSeparable) {
+        const TSeparableMap separable{static_cast<std::size_t>(FMapWidth), static_cast<std::size_t>(FMapHeight),
+                                      FSourceColumns.data(), FSourceRows.data()};
+        GraphicsKernels.TranslateSeparable(FSource->Bits(), separable, FDest->Bits());
         return;
     }
     // The plan is made on the second use of an unchanged map, so a map

@@ -97,6 +97,11 @@ private:
     std::vector<TShiftGroup> FShiftGroups;
     std::int32_t FLeastShift = 0;
     std::int32_t FDeepest = 0;
+    // What a zoom without overlay was built from (TSeparableMap): the source
+    // column of every column and the source row of every row; empty once
+    // the map changes.
+    std::vector<std::int32_t> FSourceColumns;
+    std::vector<std::int32_t> FSourceRows;
 };
 
 // Four-neighbour average; first and last rows black.

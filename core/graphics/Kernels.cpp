@@ -5,7 +5,8 @@ namespace nocteva {
 namespace {
 
 constexpr TGraphicsKernels ReferenceKernels{Fade_ref,    Blend_ref,     Smooth_ref, Translate_ref,
-                                            Refract_ref, WaterStep_ref, nullptr,   nullptr};
+                                            Refract_ref, WaterStep_ref, nullptr,   nullptr,
+                                            TranslateSeparable_ref};
 
 TSimdLevel GLevel = TSimdLevel::Reference;
 

@@ -74,6 +74,16 @@ struct TShiftedMap {
 // s - columnShift, whose row shift is rowShift[s - columnShift].
 void ShiftGroups(const std::int32_t* rowShift, std::size_t width, std::int32_t columnShift, TShiftGroup* groups);
 
+// A map whose every row takes its pixels from one source row and whose
+// every column from one source column (a zoom without overlay): entry
+// (x, y) is the source pixel (Columns[x], Rows[y]), both inside the picture.
+struct TSeparableMap {
+    std::size_t Width;
+    std::size_t Height;
+    const std::int32_t* Columns; // Width entries, 0..Width - 1
+    const std::int32_t* Rows;    // Height entries, 0..Height - 1
+};
+
 struct TGraphicsKernels {
     // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
     // the fourth byte becomes 0.
@@ -110,6 +120,8 @@ struct TGraphicsKernels {
     // shifts leave the picture. Null at levels that take the map throughout.
     void (*TranslateShifted)(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                              std::uint32_t* dest);
+    // The translation of a whole separable map.
+    void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);
 };
 
 // The table in use; filled once at start-up with the default level.
@@ -131,6 +143,7 @@ void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
                 std::size_t row);
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
                    std::uint32_t* dest, std::size_t count);
+void TranslateSeparable_ref(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);
 void Refract_ref(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                  const TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
                  std::size_t total);

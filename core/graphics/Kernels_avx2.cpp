@@ -7,6 +7,8 @@
 #include "core/graphics/SimdAvx2.h"
 #include "core/graphics/SimdKernels.inl"
 
+#include <vector>
+
 namespace nocteva {
 
 namespace {
@@ -187,6 +189,53 @@ void TranslateAvx2(const std::uint32_t* src, const std::int32_t* map, const TTra
     });
 }
 
+// As at AVX-512, eight destination columns a register, from a window of 16
+// words of their source row picked by two permutes and a blend when their
+// columns span fewer than 16; the others gather.
+struct TWindow8 {
+    __m256i Order, Upper;
+    std::int32_t Base;
+};
+
+void TranslateSeparableAvx2(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest)
+{
+    const std::size_t w = separable.Width, groups = w / 8;
+    std::vector<TWindow8> windows(groups);
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::int32_t* c = separable.Columns + 8 * g;
+        std::int32_t least = c[0], most = c[0];
+        for (int k = 1; k < 8; ++k) {
+            least = c[k] < least ? c[k] : least;
+            most = c[k] > most ? c[k] : most;
+        }
+        const bool window = w >= 16 && most - least < 16;
+        const std::int32_t base = window ? (least < std::int32_t(w - 16) ? least : std::int32_t(w - 16)) : -1;
+        const __m256i order = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
+                                               _mm256_set1_epi32(window ? base : 0));
+        windows[g] = {order, _mm256_cmpgt_epi32(order, seven), base};
+    }
+    for (std::size_t y = 0; y < separable.Height; ++y) {
+        const std::uint32_t* from = src + static_cast<std::size_t>(separable.Rows[y]) * w;
+        std::uint32_t* to = dest + y * w;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const TWindow8& win = windows[g];
+            __m256i out;
+            if (win.Base < 0) {
+                out = _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), win.Order, 4);
+            } else {
+                const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + win.Base));
+                const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + win.Base + 8));
+                out = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, win.Order),
+                                         _mm256_permutevar8x32_epi32(high, win.Order), win.Upper);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8 * g), out);
+        }
+        for (std::size_t x = groups * 8; x < w; ++x)
+            to[x] = from[separable.Columns[x]];
+    }
+}
+
 } // namespace
 
 const TGraphicsKernels& KernelsAvx2()
@@ -194,7 +243,7 @@ const TGraphicsKernels& KernelsAvx2()
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
         TranslateAvx2,          RefractAvx2,             simd::WaterStep<simd::Avx2>, PlanTranslation,
-        simd::TranslateShifted<simd::Avx2>,
+        simd::TranslateShifted<simd::Avx2>, TranslateSeparableAvx2,
     };
     return table;
 }

@@ -8,6 +8,8 @@
 #include "core/graphics/SimdAvx512.h"
 #include "core/graphics/SimdKernels.inl"
 
+#include <vector>
+
 namespace nocteva {
 
 namespace {
@@ -413,6 +415,48 @@ std::size_t PlanTranslateAvx512(const std::int32_t* map, std::size_t count, TTra
     return planned;
 }
 
+// Each destination register of sixteen columns takes its sources from a
+// window of 32 words of its source row by one two-register permute, when its
+// columns span fewer than 32 (as a zoom to more than half makes them); the
+// windows are found once per call and serve every row. Registers whose
+// columns spread further gather.
+// A register's window: where it starts in the row (-1: gathered) and the
+// permute of its words (the columns themselves when gathered). Local to
+// this file, as is the vector of them (see SimdKernels.inl).
+struct TWindow16 {
+    __m512i Order;
+    std::int32_t Base;
+};
+
+void TranslateSeparableAvx512(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest)
+{
+    const std::size_t w = separable.Width, groups = w / 16;
+    std::vector<TWindow16> windows(groups);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const __m512i columns = _mm512_loadu_si512(separable.Columns + 16 * g);
+        const std::int32_t least = _mm512_reduce_min_epi32(columns), most = _mm512_reduce_max_epi32(columns);
+        const bool window = w >= 32 && most - least < 32;
+        const std::int32_t base = window ? (least < std::int32_t(w - 32) ? least : std::int32_t(w - 32)) : -1;
+        windows[g] = {window ? _mm512_sub_epi32(columns, _mm512_set1_epi32(base)) : columns, base};
+    }
+    const bool stream = simd::StreamDestination(dest, w * separable.Height) && w % 16 == 0;
+    for (std::size_t y = 0; y < separable.Height; ++y) {
+        const std::uint32_t* from = src + static_cast<std::size_t>(separable.Rows[y]) * w;
+        std::uint32_t* to = dest + y * w;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const TWindow16& win = windows[g];
+            const __m512i out = win.Base < 0 ? _mm512_i32gather_epi32(win.Order, from, 4)
+                                             : _mm512_permutex2var_epi32(_mm512_loadu_si512(from + win.Base), win.Order,
+                                                                         _mm512_loadu_si512(from + win.Base + 16));
+            simd::Put<simd::Avx512>(to + 16 * g, out, stream);
+        }
+        for (std::size_t x = groups * 16; x < w; ++x)
+            to[x] = from[separable.Columns[x]];
+    }
+    if (stream)
+        _mm_sfence();
+}
+
 } // namespace
 
 const TGraphicsKernels& KernelsAvx512()
@@ -420,7 +464,7 @@ const TGraphicsKernels& KernelsAvx512()
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
         TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
-        PlanTranslateAvx512,      TranslateShiftedAvx512,
+        PlanTranslateAvx512,      TranslateShiftedAvx512,    TranslateSeparableAvx512,
     };
     return table;
 }

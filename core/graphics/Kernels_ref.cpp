@@ -60,6 +60,17 @@ void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTra
         std::memcpy(dest + i, base + map[i], 4);
 }
 
+void TranslateSeparable_ref(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest)
+{
+    const std::size_t w = separable.Width;
+    for (std::size_t y = 0; y < separable.Height; ++y) {
+        const std::uint32_t* from = src + static_cast<std::size_t>(separable.Rows[y]) * w;
+        std::uint32_t* to = dest + y * w;
+        for (std::size_t x = 0; x < w; ++x)
+            to[x] = from[separable.Columns[x]];
+    }
+}
+
 std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan)
 {
     std::size_t planned = 0;

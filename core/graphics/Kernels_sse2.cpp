@@ -45,7 +45,7 @@ const TGraphicsKernels& KernelsSse2()
     static const TGraphicsKernels table{
         simd::Fade<simd::Sse2>,   simd::Blend<simd::Sse2>, Smooth_ref,
         Translate_ref,            RefractSse2,             simd::WaterStep<simd::Sse2>, nullptr,
-        nullptr,
+        nullptr,                  TranslateSeparable_ref,
     };
     return table;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace nocteva {
@@ -103,6 +104,18 @@ TEST(TranslationMapTest, WavedMapShiftsRowsByTheRowTable)
     EXPECT_EQ(SourceOf(map, 4, 4), (TPoint{4, 4}));
 }
 
+// Two uses of the map give exactly the words its entries name.
+void ExpectTheWordsOfTheEntries(TTranslationMap& map, TDIBRaster& source, TDIBRaster& dest, const std::string& when)
+{
+    std::vector<std::uint32_t> expected(source.PixelCount());
+    Translate_ref(source.Bits(), map.Map().data(), nullptr, expected.data(), expected.size());
+    for (int use = 0; use < 2; ++use) {
+        dest.Clear(0);
+        map.Execute(source, dest);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.Bits())) << when << " use " << use;
+    }
+}
+
 TEST(TranslationMapTest, WavedMapsGiveTheWordsOfTheirEntriesAlsoAfterAChange)
 {
     // Waved maps are applied from the shifts they were built from: shifts
@@ -120,22 +133,43 @@ TEST(TranslationMapTest, WavedMapsGiveTheWordsOfTheirEntriesAlsoAfterAChange)
         p[8] = c.rowAmplitude; p[12] = 2;
         TTranslationMap map(c.w, c.h);
         map.BuildWaved(p);
-        auto expectEntries = [&](const char* when) {
-            std::vector<std::uint32_t> expected(source.PixelCount());
-            Translate_ref(source.Bits(), map.Map().data(), nullptr, expected.data(), expected.size());
-            for (int use = 0; use < 2; ++use) {
-                dest.Clear(0);
-                map.Execute(source, dest);
-                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.Bits()))
-                    << c.w << " x " << c.h << " " << when << " use " << use;
-            }
-        };
-        expectEntries("as built");
+        const std::string size = std::to_string(c.w) + " x " + std::to_string(c.h);
+        ExpectTheWordsOfTheEntries(map, source, dest, size + " as built");
         map.SetEntry(c.w / 2, c.h / 2, 0, 0);
-        expectEntries("after SetEntry");
+        ExpectTheWordsOfTheEntries(map, source, dest, size + " after SetEntry");
         map.BuildWaved(p);
         map.Reset();
-        expectEntries("after Reset");
+        ExpectTheWordsOfTheEntries(map, source, dest, size + " after Reset");
+    }
+}
+
+TEST(TranslationMapTest, ZoomsWithoutOverlayGiveTheWordsOfTheirEntriesAlsoAfterAChange)
+{
+    // A zoom without overlay is applied from its source columns and rows:
+    // zooms in (sources gathered toward the centre, repeated), out (beyond
+    // the edges, mirrored) and far out (a register's sources spread wider
+    // than the fast paths' windows), widths with and without columns beyond
+    // the last register, and a change after building.
+    struct Case {
+        int w, h;
+        float amplitude;
+    };
+    for (const Case c : {Case{64, 48, 0.2f}, Case{50, 30, -0.4f}, Case{200, 40, 0.45f}, Case{16, 8, 0.1f},
+                         Case{96, 20, -2.0f}}) {
+        TDIBRaster source(c.w, c.h), dest(c.w, c.h);
+        FillIndexed(source);
+        TFilterParams p{};
+        p[0] = c.amplitude; p[4] = 1; p[1] = c.amplitude / 4; p[5] = 5;
+        p[8] = c.amplitude; p[12] = 2;
+        TTranslationMap map(c.w, c.h);
+        map.BuildZoom(p, c.w / 3, c.h / 2, false);
+        const std::string size = std::to_string(c.w) + " x " + std::to_string(c.h);
+        ExpectTheWordsOfTheEntries(map, source, dest, size + " as built");
+        map.SetEntry(c.w / 2, c.h / 2, 0, 0);
+        ExpectTheWordsOfTheEntries(map, source, dest, size + " after SetEntry");
+        map.BuildZoom(p, c.w / 3, c.h / 2, false);
+        map.Reset();
+        ExpectTheWordsOfTheEntries(map, source, dest, size + " after Reset");
     }
 }
 

@@ -187,6 +187,40 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
         }
 }
 
+TEST_P(KernelsTest, TranslateSeparableEqualsItsMap)
+{
+    // Source columns of zooms whose factor runs from one value to another
+    // across the width: in (registers within a window of the row), out to
+    // the edges and back (mirrored), out by about two (registers spanning
+    // just under, at and just beyond the windows of 8 and 16 lanes), and at
+    // random (gathered); widths below, at and beyond the windows.
+    struct TZoom {
+        double From, To; // 0: random columns
+    };
+    for (const TZoom zoom : {TZoom{0.45, 0.95}, TZoom{2.5, 2.5}, TZoom{1.9, 2.35}, TZoom{0, 0}})
+        for (std::size_t w : {1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 48, 100, 333})
+            for (std::size_t h : {1, 3}) {
+                std::vector<std::int32_t> columns(w), rows(h), map(w * h);
+                const auto n = static_cast<std::int64_t>(w);
+                for (std::size_t x = 0; x < w; ++x) {
+                    const double centre = double(w) / 3, t = zoom.From + (zoom.To - zoom.From) * double(x) / double(w);
+                    std::int64_t v = std::abs(std::llround(centre + (double(x) - centre) * t)) % (2 * n);
+                    v = v < n ? v : 2 * n - 1 - v; // mirrored into the row
+                    columns[x] = static_cast<std::int32_t>(zoom.From == 0 ? FRandom() % w : static_cast<std::size_t>(v));
+                }
+                for (auto& r : rows)
+                    r = static_cast<std::int32_t>(FRandom() % h);
+                for (std::size_t y = 0; y < h; ++y)
+                    for (std::size_t x = 0; x < w; ++x)
+                        map[y * w + x] = static_cast<std::int32_t>((rows[y] * w + columns[x]) * 4);
+                const auto src = Pixels(w * h);
+                std::vector<std::uint32_t> ref(w * h), fast(w * h, 1);
+                Translate_ref(src.data(), map.data(), nullptr, ref.data(), w * h);
+                K().TranslateSeparable(src.data(), TSeparableMap{w, h, columns.data(), rows.data()}, fast.data());
+                ASSERT_EQ(fast, ref) << "zoom " << zoom.From << " to " << zoom.To << ", " << w << " x " << h;
+            }
+}
+
 TEST_P(KernelsTest, RefractEqualsReference)
 {
     // Wide tables send most sources far away; narrow ones (offsets 0..2, as a
