@@ -61,7 +61,7 @@ struct Avx2 {
     static bool NoneSet(Reg a, Reg mask) { return _mm256_testz_si256(a, mask) != 0; }
     static Reg Add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
-    static Reg Mulhi16(Reg a, Reg b) { return _mm256_mulhi_epi16(a, b); }
+    static Reg Mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
     // a | (b & mask)
     static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm256_or_si256(a, _mm256_and_si256(b, mask)); }
     static Reg Add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }

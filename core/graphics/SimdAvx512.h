@@ -65,7 +65,7 @@ struct Avx512 {
     static bool NoneSet(Reg a, Reg mask) { return _mm512_test_epi16_mask(a, mask) == 0; }
     static Reg Add16(Reg a, Reg b) { return _mm512_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm512_sub_epi16(a, b); }
-    static Reg Mulhi16(Reg a, Reg b) { return _mm512_mulhi_epi16(a, b); }
+    static Reg Mullo16(Reg a, Reg b) { return _mm512_mullo_epi16(a, b); }
     static Reg Add32(Reg a, Reg b) { return _mm512_add_epi32(a, b); }
     static Reg Sub32(Reg a, Reg b) { return _mm512_sub_epi32(a, b); }
     template <int N> static Reg Srai16(Reg a) { return _mm512_srai_epi16(a, N); }

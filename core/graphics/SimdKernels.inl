@@ -121,19 +121,19 @@ void Fade(std::uint32_t* pixels, std::size_t count, int shift)
     Fade_ref(pixels + i, count - i, shift);
 }
 
-// One colour byte per 16-bit lane (its low byte): b + floor((a - b) * w / 256),
-// exactly, with the doubled weight 2w. (a - b) << 7 and 2w both fit in 16
-// signed bits and their product is (a - b) * w * 256, whose high half is the
-// floored quotient; the result lies between a and b, so the high byte stays 0.
+// One colour byte per 16-bit lane (its low byte): a * w + b * (256 - w),
+// which is 256 b + (a - b) * w and at most 255 * 256, so it fits an unsigned
+// 16-bit lane; its high byte is b + floor((a - b) * w / 256) exactly.
 template <class V>
-inline typename V::Reg BlendLanes(typename V::Reg a, typename V::Reg b, typename V::Reg w2)
+inline typename V::Reg MixLanes(typename V::Reg a, typename V::Reg b, typename V::Reg wa, typename V::Reg wb)
 {
-    return V::Add16(b, V::Mulhi16(V::template Slli16<7>(V::Sub16(a, b)), w2));
+    return V::Add16(V::Mullo16(a, wa), V::Mullo16(b, wb));
 }
 
 // Each pixel word seen as two 16-bit lanes: blue and red are their low bytes,
 // green and the fourth byte their high bytes. Both halves are mixed in place,
-// without unpacking to wider registers and packing back.
+// without unpacking to wider registers and packing back: the mixed blue and
+// red moved down a byte, the mixed green where it stands.
 template <class V>
 void Blend(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
            std::uint32_t* dest, std::size_t count)
@@ -141,16 +141,17 @@ void Blend(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* w
     using R = typename V::Reg;
     const R lowBytes = V::Set16(0x00FF);
     const R green = V::Set32(0x0000FF00);
+    const R whole = V::Set16(256);
     const bool stream = StreamDestination(dest, count);
     std::size_t i = 0;
 #pragma GCC unroll 2
     for (; i + V::Pixels <= count; i += V::Pixels) {
         const R pa = V::Load(a + i), pb = V::Load(b + i);
-        const R w = V::PixelWeights(weights + i);
-        const R w2 = V::Add16(w, w);
-        const R blueRed = BlendLanes<V>(V::And(pa, lowBytes), V::And(pb, lowBytes), w2);
-        const R greenHigh = BlendLanes<V>(V::template Srli16<8>(pa), V::template Srli16<8>(pb), w2);
-        Put<V>(dest + i, V::OrMasked(blueRed, V::template Slli16<8>(greenHigh), green), stream);
+        const R wa = V::PixelWeights(weights + i);
+        const R wb = V::Sub16(whole, wa);
+        const R blueRed = MixLanes<V>(V::And(pa, lowBytes), V::And(pb, lowBytes), wa, wb);
+        const R greenHigh = MixLanes<V>(V::template Srli16<8>(pa), V::template Srli16<8>(pb), wa, wb);
+        Put<V>(dest + i, V::OrMasked(V::template Srli16<8>(blueRed), greenHigh, green), stream);
     }
     if (stream)
         V::Fence();

@@ -48,7 +48,7 @@ struct Sse2 {
     static bool NoneSet(Reg a, Reg mask) { return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF; }
     static Reg Add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
-    static Reg Mulhi16(Reg a, Reg b) { return _mm_mulhi_epi16(a, b); }
+    static Reg Mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
     // a | (b & mask)
     static Reg OrMasked(Reg a, Reg b, Reg mask) { return _mm_or_si128(a, _mm_and_si128(b, mask)); }
     static Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
