@@ -12,6 +12,10 @@ namespace nocteva::simd {
 struct Avx2 {
     using Reg = __m256i;
     static constexpr std::size_t Pixels = 8;
+    // Whether kernels load a register's neighbours one pixel to each side
+    // rather than move the registers beside it: here loads that straddle a
+    // cache line cost less than moves across the registers' halves.
+    static constexpr bool LoadsNeighbours = true;
 
     static Reg Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, Reg v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }

@@ -13,6 +13,10 @@ namespace nocteva::simd {
 struct Avx512 {
     using Reg = __m512i;
     static constexpr std::size_t Pixels = 16;
+    // Whether kernels load a register's neighbours one pixel to each side
+    // rather than move the registers beside it: here every such load would
+    // straddle a cache line, and one permute moves the registers.
+    static constexpr bool LoadsNeighbours = false;
 
     static Reg Load(const void* p) { return _mm512_loadu_si512(p); }
     static void Store(void* p, Reg v) { _mm512_storeu_si512(p, v); }

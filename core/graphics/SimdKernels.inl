@@ -175,8 +175,9 @@ inline typename V::Reg QuarterSum8(typename V::Reg u, typename V::Reg d, typenam
 }
 
 // The middle row is read once, aligned, and its left and right neighbours
-// are the same registers moved by one pixel: loads that straddle cache lines
-// cost more than the moves.
+// are the same registers moved by one pixel where loads that straddle cache
+// lines cost more than the moves (V::LoadsNeighbours false); otherwise the
+// neighbours are loaded.
 template <class V>
 void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
             std::size_t row)
@@ -199,7 +200,14 @@ void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, st
         for (; i + P <= end; i += P) {
             const R next = V::Load(src + i + P);
             const R u = V::Load(src + i - row), d = V::Load(src + i + row);
-            const R l = V::PrevPixels(prev, cur), r = V::NextPixels(cur, next);
+            R l, r;
+            if constexpr (V::LoadsNeighbours) {
+                l = V::Load(src + i - 1);
+                r = V::Load(src + i + 1);
+            } else {
+                l = V::PrevPixels(prev, cur);
+                r = V::NextPixels(cur, next);
+            }
             Put<V>(dest + i, V::And(QuarterSum8<V>(u, d, l, r, ones), rgb), stream);
             prev = cur;
             cur = next;
@@ -254,8 +262,8 @@ template <class V>
 inline typename V::Reg WidenHi16(typename V::Reg x) { return V::template Srai32<16>(V::UnpackHi16(x, x)); }
 
 // As in the smoothing, the middle row is read once, aligned, and the east
-// and west neighbours are the same registers moved by one height. Calm
-// registers take the step in 16-bit lanes, the others in 32-bit lanes.
+// and west neighbours are the same registers moved by one height, or loaded.
+// Calm registers take the step in 16-bit lanes, the others in 32-bit lanes.
 template <class V>
 void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t begin, std::size_t end,
                std::size_t row)
@@ -274,7 +282,14 @@ void WaterStep(const std::int16_t* current, std::int16_t* previous, std::size_t 
         for (; i + step <= end; i += step) {
             const R next = V::Load(current + i + step);
             const R n = V::Load(current + i - row), s = V::Load(current + i + row);
-            const R e = V::NextWords(cur, next), w = V::PrevWords(prev, cur);
+            R e, w;
+            if constexpr (V::LoadsNeighbours) {
+                e = V::Load(current + i + 1);
+                w = V::Load(current + i - 1);
+            } else {
+                e = V::NextWords(cur, next);
+                w = V::PrevWords(prev, cur);
+            }
             const R old = V::Load(previous + i);
             if (Calm16<V>(n, s, e, w, old)) {
                 V::Store(previous + i, WaterLanes16<V>(n, s, e, w, old));

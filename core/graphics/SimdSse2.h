@@ -12,6 +12,10 @@ namespace nocteva::simd {
 struct Sse2 {
     using Reg = __m128i;
     static constexpr std::size_t Pixels = 4;
+    // Whether kernels load a register's neighbours one pixel to each side
+    // rather than move the registers beside it: here loads that straddle a
+    // cache line cost less than two shifts and an or.
+    static constexpr bool LoadsNeighbours = true;
 
     static Reg Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, Reg v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
