@@ -1,7 +1,5 @@
-// SSE2 kernels: the shared algorithms over the 128-bit vocabulary. The
-// smoothing stays with the reference, which the compiler vectorises for this
-// set already and which measured faster than the shared algorithm at four
-// pixels a step (0.77 against 1.0 ms at 1600 x 1200).
+// SSE2 kernels: the shared algorithms over the 128-bit vocabulary, plus the
+// refraction, which copies still pixels and takes the others one by one.
 #include "core/graphics/SimdSse2.h"
 #include "core/graphics/SimdKernels.inl"
 
@@ -43,7 +41,7 @@ void RefractSse2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
 const TGraphicsKernels& KernelsSse2()
 {
     static const TGraphicsKernels table{
-        simd::Fade<simd::Sse2>,   simd::Blend<simd::Sse2>, Smooth_ref,
+        simd::Fade<simd::Sse2>,   simd::Blend<simd::Sse2>, simd::Smooth<simd::Sse2>,
         Translate_ref,            RefractSse2,             simd::WaterStep<simd::Sse2>, nullptr,
         nullptr,                  TranslateSeparable_ref,
     };
