@@ -58,7 +58,8 @@ void Randomize(TDIBRaster& r, unsigned seed)
 // One frame of rasters, weights and a map, made once per size.
 struct TFrame {
     explicit TFrame(TSize s)
-        : A(s.W, s.H), B(s.W, s.H), Dest(s.W, s.H), Alpha(s.W, s.H), Map(s.W, s.H), Zoom(s.W, s.H),
+        : A(s.W, s.H), B(s.W, s.H), Dest(s.W, s.H), Alpha(s.W, s.H), Map(s.W, s.H), Zoom(s.W, s.H), ZoomOverlay(s.W, s.H),
+          Combined(s.W, s.H),
           Refraction(s.W, s.H), Water(s.W, s.H)
     {
         Randomize(A, 1);
@@ -73,6 +74,9 @@ struct TFrame {
         TFilterParams zoom{};
         zoom[0] = 0.05f; zoom[4] = 1; zoom[8] = 0.05f; zoom[12] = 1;
         Zoom.BuildZoom(zoom, s.W / 2, s.H / 2, false);
+        ZoomOverlay.BuildZoom(zoom, s.W / 2, s.H / 2, true);
+        // The waves of the waved map over the zoom.
+        Combined.BuildCombined(waves, zoom, s.W / 2, s.H / 2);
         Refraction.SetRefraction(2.0f);
         AddWave(Refraction, 1200, 0, 2);
         AddWave(Water.Surface(), 1200, 0, 2);
@@ -80,7 +84,7 @@ struct TFrame {
     }
     TDIBRaster A, B, Dest;
     TAlphaChannel Alpha;
-    TTranslationMap Map, Zoom;
+    TTranslationMap Map, Zoom, ZoomOverlay, Combined;
     TRefractionMap Refraction;
     TWaterize Water;
     TFastSmooth Smooth;
@@ -235,7 +239,7 @@ void PrintTable(const std::map<std::string, double>& t, int runs)
         auto it = t.find(name);
         return it == t.end() ? -1.0 : it->second;
     };
-    std::printf("\n%-34s %-10s %10s %10s %10s %s\n", "kernel", "size", "ms/frame", "/memcpy", "/pixman", "target (/memcpy)");
+    std::printf("\n%-46s %-10s %10s %10s %10s %s\n", "kernel", "size", "ms/frame", "/memcpy", "/pixman", "target (/memcpy)");
     auto row = [&](const std::string& label, const std::string& name, const std::string& size, const std::string& bound,
                    const std::string& peer, const char* target) {
         const double v = get(name), m = get(bound), p = peer.empty() ? -1.0 : get(peer);
@@ -244,7 +248,7 @@ void PrintTable(const std::map<std::string, double>& t, int runs)
         char pr[32] = "";
         if (p > 0)
             std::snprintf(pr, sizeof pr, "%10.2f", v / p);
-        std::printf("%-34s %-10s %10.3f %10.2f %10s %s\n", label.c_str(), size.c_str(), v / 1e6, m > 0 ? v / m : 0.0,
+        std::printf("%-46s %-10s %10.3f %10.2f %10s %s\n", label.c_str(), size.c_str(), v / 1e6, m > 0 ? v / m : 0.0,
                     pr, target);
     };
     std::vector<std::string> levels;
@@ -269,6 +273,10 @@ void PrintTable(const std::map<std::string, double>& t, int runs)
             row("TTranslationMap.Apply [" + l + "]", "Translate/" + l + "/" + sz, sz, mem, "", big ? "<= 2.0" : "");
         for (const auto& l : levels)
             row("TTranslationMap.Apply, zoom [" + l + "]", "Zoom/" + l + "/" + sz, sz, mem, "", "");
+        for (const auto& l : levels)
+            row("TTranslationMap.Apply, zoom overlay [" + l + "]", "ZoomOverlay/" + l + "/" + sz, sz, mem, "", "");
+        for (const auto& l : levels)
+            row("TTranslationMap.Apply, combined [" + l + "]", "Combined/" + l + "/" + sz, sz, mem, "", "");
         for (const auto& l : levels)
             row("TRefractionMap.Apply [" + l + "]", "Refraction/" + l + "/" + sz, sz, mem, "", big ? "<= 3.0" : "");
         for (const auto& l : levels)
@@ -303,6 +311,8 @@ int RunOnce(int argc, char** argv, FILE* times, bool console)
                 {"Smooth", [](TFrame& f) -> TMonadicFilter& { return f.Smooth; }},
                 {"Translate", [](TFrame& f) -> TMonadicFilter& { return f.Map; }},
                 {"Zoom", [](TFrame& f) -> TMonadicFilter& { return f.Zoom; }},
+                {"ZoomOverlay", [](TFrame& f) -> TMonadicFilter& { return f.ZoomOverlay; }},
+                {"Combined", [](TFrame& f) -> TMonadicFilter& { return f.Combined; }},
                 {"Refraction", [](TFrame& f) -> TMonadicFilter& { return f.Refraction; }},
                 {"Waterize", [](TFrame& f) -> TMonadicFilter& { return f.Water; }},
             };

@@ -81,8 +81,11 @@ void TTranslationMap::MapChanged()
 {
     FUsesUnchanged = 0;
     FPlanTried = false;
+    FWindowsTried = false;
     if (!FPlan.empty())
         FPlan.clear();
+    if (!FWindows.empty())
+        FWindows.clear();
     if (!FColumnShift.empty()) {
         FColumnShift.clear();
         FShiftGroups.clear();
@@ -235,12 +238,25 @@ void TTranslationMap::Apply()
         GraphicsKernels.TranslateSeparable(FSource->Bits(), separable, FDest->Bits());
         return;
     }
-    // The plan is made on the second use of an unchanged map, so a map
-    // rebuilt for every frame never pays for it, only at levels that follow
-    // one, and kept only when at least three steps in four fit it: the others
-    // cost more than the map alone.
+    // The steps are made on the second use of an unchanged map, so a map
+    // rebuilt for every frame never pays for them, only at levels that
+    // follow them, and kept only when at least three steps in four fit: the
+    // others cost more than the map alone. Windows of a few source rows
+    // first (measured faster where both fit), else the plan.
     if (FUsesUnchanged < 2)
         ++FUsesUnchanged;
+    if (FUsesUnchanged == 2 && !FWindowsTried && GraphicsKernels.TranslateWindows) {
+        FWindowsTried = true;
+        FWindows.resize(FMap.size() / 16);
+        if (PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(), FWindows.data()) <
+            FWindows.size() / 4 * 3)
+            FWindows = {};
+    }
+    if (!FWindows.empty() && GraphicsKernels.TranslateWindows) {
+        GraphicsKernels.TranslateWindows(FSource->Bits(), FMap.data(), FWindows.data(),
+                                         static_cast<std::size_t>(FMapWidth), FDest->Bits(), FMap.size());
+        return;
+    }
     if (FUsesUnchanged == 2 && !FPlanTried && GraphicsKernels.PlanTranslate) {
         FPlanTried = true;
         FPlan.resize(FMap.size() / 16);

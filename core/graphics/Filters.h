@@ -88,8 +88,11 @@ private:
     // The map's plan for the fast paths (Kernels.h), made once the same map
     // is applied a second time.
     std::vector<TTranslationStep> FPlan;
+    // Or its window steps, made where the plan does not fit.
+    std::vector<TWindowStep> FWindows;
     int FUsesUnchanged = 0;
     bool FPlanTried = false;
+    bool FWindowsTried = false;
     // What a waved map was built from (TShiftedMap): the column shift of
     // every row and the groups of every column shift; empty once the map
     // changes.

@@ -40,6 +40,20 @@ struct TTranslationStep {
 // that have groups.
 std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
 
+// Sixteen map entries whose sources lie in a window of up to four
+// consecutive rows of 32 columns of a picture: the window's top-left pixel
+// (-1: the step follows the map), each entry's column in the window and the
+// entries (bits 0..15) taken from each of its rows.
+struct TWindowStep {
+    std::int32_t First;
+    std::uint8_t Column[16];
+    std::uint16_t Lanes[4];
+};
+
+// The window steps of a map of a picture width pixels wide holding count
+// pixels: count / 16 steps. Returns the number of steps that have a window.
+std::size_t PlanWindows(const std::int32_t* map, std::size_t width, std::size_t count, TWindowStep* steps);
+
 // Sixteen source columns of a shifted map (below), one aligned register of
 // a source row: the least row shift of the destination columns that take
 // them, the number of row shifts Low, Low + 1, ... those span (0 when more
@@ -122,6 +136,10 @@ struct TGraphicsKernels {
                              std::uint32_t* dest);
     // The translation of a whole separable map.
     void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);
+    // Translate along window steps (PlanWindows) of a picture width pixels
+    // wide; null at levels that do not follow them.
+    void (*TranslateWindows)(const std::uint32_t* src, const std::int32_t* map, const TWindowStep* steps,
+                             std::size_t width, std::uint32_t* dest, std::size_t count);
 };
 
 // The table in use; filled once at start-up with the default level.

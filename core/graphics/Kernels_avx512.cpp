@@ -420,6 +420,36 @@ std::size_t PlanTranslateAvx512(const std::int32_t* map, std::size_t count, TTra
 // columns span fewer than 32 (as a zoom to more than half makes them); the
 // windows are found once per call and serve every row. Registers whose
 // columns spread further gather.
+// Each step's window rows, two registers each, permuted by the entries'
+// columns, the lower rows over the upper lane by lane; steps without a
+// window follow the map.
+void TranslateWindowsAvx512(const std::uint32_t* src, const std::int32_t* map, const TWindowStep* steps,
+                            std::size_t width, std::uint32_t* dest, std::size_t count)
+{
+    const bool stream = simd::StreamDestination(dest, count);
+    const std::size_t whole = count / 16 * 16;
+    for (std::size_t i = 0; i < whole; i += 16) {
+        const TWindowStep& s = steps[i / 16];
+        if (s.First < 0) {
+            simd::TranslateFew(src, map + i, dest + i, 16);
+            continue;
+        }
+        const __m512i order = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Column)));
+        const std::uint32_t* from = src + s.First;
+        __m512i out = _mm512_permutex2var_epi32(_mm512_loadu_si512(from), order, _mm512_loadu_si512(from + 16));
+        for (int k = 1; k < 4; ++k) {
+            from += width;
+            if (s.Lanes[k])
+                out = _mm512_mask_mov_epi32(
+                    out, s.Lanes[k], _mm512_permutex2var_epi32(_mm512_loadu_si512(from), order, _mm512_loadu_si512(from + 16)));
+        }
+        simd::Put<simd::Avx512>(dest + i, out, stream);
+    }
+    if (stream)
+        _mm_sfence();
+    Translate_ref(src, map + whole, nullptr, dest + whole, count - whole);
+}
+
 // A register's window: where it starts in the row (-1: gathered) and the
 // permute of its words (the columns themselves when gathered). Local to
 // this file, as is the vector of them (see SimdKernels.inl).
@@ -465,6 +495,7 @@ const TGraphicsKernels& KernelsAvx512()
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
         TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
         PlanTranslateAvx512,      TranslateShiftedAvx512,    TranslateSeparableAvx512,
+        TranslateWindowsAvx512,
     };
     return table;
 }

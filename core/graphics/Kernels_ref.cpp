@@ -71,6 +71,43 @@ void TranslateSeparable_ref(const std::uint32_t* src, const TSeparableMap& separ
     }
 }
 
+std::size_t PlanWindows(const std::int32_t* map, std::size_t width, std::size_t count, TWindowStep* steps)
+{
+    std::size_t planned = 0;
+    const bool usable = width >= 32 && count <= std::size_t(INT32_MAX);
+    const auto w = static_cast<std::uint32_t>(usable ? width : 1), n = static_cast<std::uint32_t>(usable ? count : 0);
+    for (std::size_t step = 0; step < count / 16; ++step) {
+        const std::int32_t* m = map + step * 16;
+        TWindowStep s{};
+        s.First = -1;
+        // Each entry's source row and column, one division each.
+        std::uint32_t rows[16], columns[16];
+        bool fits = usable;
+        for (std::size_t k = 0; k < 16 && fits; ++k) {
+            const auto p = static_cast<std::uint32_t>(m[k]) / 4;
+            fits = m[k] >= 0 && m[k] % 4 == 0 && p < n;
+            rows[k] = p / w;
+            columns[k] = p - rows[k] * w;
+        }
+        if (fits) {
+            const std::uint32_t top = *std::min_element(rows, rows + 16), bottom = *std::max_element(rows, rows + 16);
+            const std::uint32_t left = *std::min_element(columns, columns + 16);
+            const std::uint32_t right = *std::max_element(columns, columns + 16);
+            if (bottom - top < 4 && right - left < 32) {
+                const std::uint32_t column = std::min(left, w - 32);
+                s.First = static_cast<std::int32_t>(top * w + column);
+                for (std::size_t k = 0; k < 16; ++k) {
+                    s.Column[k] = static_cast<std::uint8_t>(columns[k] - column);
+                    s.Lanes[rows[k] - top] = static_cast<std::uint16_t>(s.Lanes[rows[k] - top] | (1u << k));
+                }
+                ++planned;
+            }
+        }
+        steps[step] = s;
+    }
+    return planned;
+}
+
 std::size_t PlanTranslation(const std::int32_t* map, std::size_t count, TTranslationStep* plan)
 {
     std::size_t planned = 0;

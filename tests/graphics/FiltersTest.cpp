@@ -143,34 +143,44 @@ TEST(TranslationMapTest, WavedMapsGiveTheWordsOfTheirEntriesAlsoAfterAChange)
     }
 }
 
-TEST(TranslationMapTest, ZoomsWithoutOverlayGiveTheWordsOfTheirEntriesAlsoAfterAChange)
+TEST(TranslationMapTest, ZoomedAndCombinedMapsGiveTheWordsOfTheirEntriesAlsoAfterAChange)
 {
-    // A zoom without overlay is applied from its source columns and rows:
-    // zooms in (sources gathered toward the centre, repeated), out (beyond
-    // the edges, mirrored) and far out (a register's sources spread wider
-    // than the fast paths' windows), widths with and without columns beyond
-    // the last register, and a change after building.
+    // A zoom without overlay is applied from its source columns and rows,
+    // zooms with overlay and combined maps from windows of a few source rows
+    // where the fast paths have them: zooms in (sources gathered toward the
+    // centre, repeated), out (beyond the edges, mirrored) and far out
+    // (sources spread wider than any window), widths with and without
+    // columns beyond the last register, and a change after building.
     struct Case {
         int w, h;
         float amplitude;
     };
-    for (const Case c : {Case{64, 48, 0.2f}, Case{50, 30, -0.4f}, Case{200, 40, 0.45f}, Case{16, 8, 0.1f},
-                         Case{96, 20, -2.0f}}) {
-        TDIBRaster source(c.w, c.h), dest(c.w, c.h);
-        FillIndexed(source);
-        TFilterParams p{};
-        p[0] = c.amplitude; p[4] = 1; p[1] = c.amplitude / 4; p[5] = 5;
-        p[8] = c.amplitude; p[12] = 2;
-        TTranslationMap map(c.w, c.h);
-        map.BuildZoom(p, c.w / 3, c.h / 2, false);
-        const std::string size = std::to_string(c.w) + " x " + std::to_string(c.h);
-        ExpectTheWordsOfTheEntries(map, source, dest, size + " as built");
-        map.SetEntry(c.w / 2, c.h / 2, 0, 0);
-        ExpectTheWordsOfTheEntries(map, source, dest, size + " after SetEntry");
-        map.BuildZoom(p, c.w / 3, c.h / 2, false);
-        map.Reset();
-        ExpectTheWordsOfTheEntries(map, source, dest, size + " after Reset");
-    }
+    for (const char* style : {"zoom", "zoom with overlay", "combined"})
+        for (const Case c : {Case{64, 48, 0.2f}, Case{50, 30, -0.4f}, Case{200, 40, 0.45f}, Case{16, 8, 0.1f},
+                             Case{96, 20, -2.0f}}) {
+            TDIBRaster source(c.w, c.h), dest(c.w, c.h);
+            FillIndexed(source);
+            TFilterParams p{};
+            p[0] = c.amplitude; p[4] = 1; p[1] = c.amplitude / 4; p[5] = 5;
+            p[8] = c.amplitude; p[12] = 2;
+            TFilterParams waves{};
+            waves[0] = 3; waves[4] = 2; waves[8] = 2; waves[12] = 1;
+            TTranslationMap map(c.w, c.h);
+            auto build = [&] {
+                if (style[0] == 'c')
+                    map.BuildCombined(waves, p, c.w / 3, c.h / 2);
+                else
+                    map.BuildZoom(p, c.w / 3, c.h / 2, std::string(style) != "zoom");
+            };
+            build();
+            const std::string name = std::string(style) + " " + std::to_string(c.w) + " x " + std::to_string(c.h);
+            ExpectTheWordsOfTheEntries(map, source, dest, name + " as built");
+            map.SetEntry(c.w / 2, c.h / 2, 0, 0);
+            ExpectTheWordsOfTheEntries(map, source, dest, name + " after SetEntry");
+            build();
+            map.Reset();
+            ExpectTheWordsOfTheEntries(map, source, dest, name + " after Reset");
+        }
 }
 
 TEST(TranslationMapTest, ZoomPullsTowardTheCentreAndTruncates)

@@ -221,6 +221,49 @@ TEST_P(KernelsTest, TranslateSeparableEqualsItsMap)
             }
 }
 
+TEST_P(KernelsTest, TranslateWindowsEqualsItsMap)
+{
+    // Maps whose sources move smoothly by up to a few rows and columns (the
+    // steps fit windows), with some steps spread over more than four rows,
+    // wider than 32 columns, at byte offsets that are not whole pixels, or
+    // at the picture's first and last rows and columns; widths below the
+    // window, with and without a tail beyond the last 16 entries.
+    const auto windows = K().TranslateWindows;
+    if (!windows)
+        GTEST_SKIP() << "this level takes the map or its plan";
+    for (std::size_t w : {16, 31, 32, 33, 40, 64, 100, 250})
+        for (std::size_t h : {5, 9}) {
+            const std::size_t n = w * h;
+            std::vector<std::int32_t> map(n);
+            for (std::size_t y = 0; y < h; ++y)
+                for (std::size_t x = 0; x < w; ++x) {
+                    const double dx = 6 * std::sin(0.3 * double(y) + 0.05 * double(x));
+                    const double dy = 1.6 * std::sin(0.2 * double(x)) - 0.8;
+                    const auto sx = std::clamp<std::int64_t>(std::llround(double(x) + dx), 0, std::int64_t(w) - 1);
+                    const auto sy = std::clamp<std::int64_t>(std::llround(double(y) + dy), 0, std::int64_t(h) - 1);
+                    map[y * w + x] = static_cast<std::int32_t>((sy * std::int64_t(w) + sx) * 4);
+                }
+            // Spoilers, one step in eight at most.
+            for (std::size_t i = 16 * 3 + 5; i < n; i += 16 * 8) {
+                const int kind = static_cast<int>(i / 16 % 3);
+                map[i] = kind == 0 ? static_cast<std::int32_t>(((n - 1) - FRandom() % w) * 4) // rows away
+                         : kind == 1 ? map[i] + 2                                              // half a pixel
+                                     : static_cast<std::int32_t>((i / w * w + (i % w + 40) % w) * 4);  // columns away
+            }
+            std::vector<TWindowStep> steps(n / 16);
+            const std::size_t planned = PlanWindows(map.data(), w, n, steps.data());
+            if (w >= 32)
+                EXPECT_GE(planned, steps.size() / 2) << w << " x " << h;
+            else
+                EXPECT_EQ(planned, 0u);
+            const auto src = Pixels(n);
+            std::vector<std::uint32_t> ref(n), fast(n, 1);
+            Translate_ref(src.data(), map.data(), nullptr, ref.data(), n);
+            windows(src.data(), map.data(), steps.data(), w, fast.data(), n);
+            ASSERT_EQ(fast, ref) << w << " x " << h;
+        }
+}
+
 TEST_P(KernelsTest, RefractEqualsReference)
 {
     // Wide tables send most sources far away; narrow ones (offsets 0..2, as a
