@@ -192,6 +192,49 @@ void TranslateAvx2(const std::uint32_t* src, const std::int32_t* map, const TTra
 // As at AVX-512, eight destination columns a register, from a window of 16
 // words of their source row picked by two permutes and a blend when their
 // columns span fewer than 16; the others gather.
+// Window steps (PlanWindows) eight entries at a time: each row of the
+// window is four registers, from which the entries' words are picked by
+// four permutes and three selects on their columns' bits 3 and 4; the lower
+// rows are laid over the upper lane by lane.
+void TranslateWindowsAvx2(const std::uint32_t* src, const std::int32_t* map, const TWindowStep* steps,
+                          std::size_t width, std::uint32_t* dest, std::size_t count)
+{
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    auto pick = [](const std::uint32_t* from, __m256i column, __m256 bit3, __m256 bit4) {
+        auto part = [&](int k) {
+            return _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * k)), column));
+        };
+        const __m256 low = _mm256_blendv_ps(part(0), part(1), bit3), high = _mm256_blendv_ps(part(2), part(3), bit3);
+        return _mm256_castps_si256(_mm256_blendv_ps(low, high, bit4));
+    };
+    const std::size_t whole = count / 16 * 16;
+    for (std::size_t i = 0; i < whole; i += 16) {
+        const TWindowStep& s = steps[i / 16];
+        if (s.First < 0) {
+            simd::TranslateFew(src, map + i, dest + i, 16);
+            continue;
+        }
+        for (std::size_t half = 0; half < 2; ++half) {
+            const __m256i column = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Column + 8 * half)));
+            const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(column, 28));
+            const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(column, 27));
+            const std::uint32_t* from = src + s.First;
+            __m256i out = pick(from, column, bit3, bit4);
+            for (int k = 1; k < 4; ++k) {
+                from += width;
+                const unsigned lanes = s.Lanes[k] >> (8 * half) & 0xFF;
+                if (lanes) {
+                    const __m256i take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(lanes)), bits), bits);
+                    out = _mm256_blendv_epi8(out, pick(from, column, bit3, bit4), take);
+                }
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 8 * half), out);
+        }
+    }
+    Translate_ref(src, map + whole, nullptr, dest + whole, count - whole);
+}
+
 struct TWindow8 {
     __m256i Order, Upper;
     std::int32_t Base;
@@ -243,7 +286,7 @@ const TGraphicsKernels& KernelsAvx2()
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
         TranslateAvx2,          RefractAvx2,             simd::WaterStep<simd::Avx2>, PlanTranslation,
-        simd::TranslateShifted<simd::Avx2>, TranslateSeparableAvx2, nullptr,
+        simd::TranslateShifted<simd::Avx2>, TranslateSeparableAvx2, TranslateWindowsAvx2,
     };
     return table;
 }
