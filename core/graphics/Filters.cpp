@@ -239,30 +239,36 @@ void TTranslationMap::Apply()
         return;
     }
     // The steps are made on the second use of an unchanged map, so a map
-    // rebuilt for every frame never pays for them, only at levels that
-    // follow them, and kept only when at least three steps in four fit: the
-    // others cost more than the map alone. Windows of a few source rows
-    // first (measured faster where both fit), else the plan.
+    // rebuilt for every frame never pays for them, and only at levels that
+    // follow them. Windows of a few source rows where three steps in four
+    // fit them (measured faster than the plan where both fit); else the plan
+    // where three in four fit it (the others cost more than the map alone);
+    // else windows where one in four fit (their other steps follow the map
+    // at its own cost).
     if (FUsesUnchanged < 2)
         ++FUsesUnchanged;
     if (FUsesUnchanged == 2 && !FWindowsTried && GraphicsKernels.TranslateWindows) {
         FWindowsTried = true;
         FWindows.resize(FMap.size() / 16);
-        if (PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(), FWindows.data()) <
-            FWindows.size() / 4 * 3)
+        FWindowsFit = PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(), FWindows.data());
+        if (FWindowsFit < FWindows.size() / 4 || FWindowsFit == 0)
             FWindows = {};
     }
-    if (!FWindows.empty() && GraphicsKernels.TranslateWindows) {
+    const bool windows = !FWindows.empty() && GraphicsKernels.TranslateWindows;
+    auto followWindows = [&] {
         GraphicsKernels.TranslateWindows(FSource->Bits(), FMap.data(), FWindows.data(),
                                          static_cast<std::size_t>(FMapWidth), FDest->Bits(), FMap.size());
-        return;
-    }
+    };
+    if (windows && FWindowsFit >= FWindows.size() / 4 * 3)
+        return followWindows();
     if (FUsesUnchanged == 2 && !FPlanTried && GraphicsKernels.PlanTranslate) {
         FPlanTried = true;
         FPlan.resize(FMap.size() / 16);
         if (GraphicsKernels.PlanTranslate(FMap.data(), FMap.size(), FPlan.data()) < FPlan.size() / 4 * 3)
             FPlan.clear();
     }
+    if (windows && FPlan.empty())
+        return followWindows();
     GraphicsKernels.Translate(FSource->Bits(), FMap.data(), FPlan.empty() ? nullptr : FPlan.data(), FDest->Bits(),
                               FMap.size());
 }

@@ -90,6 +90,7 @@ private:
     std::vector<TTranslationStep> FPlan;
     // Or its window steps, made where the plan does not fit.
     std::vector<TWindowStep> FWindows;
+    std::size_t FWindowsFit = 0;
     int FUsesUnchanged = 0;
     bool FPlanTried = false;
     bool FWindowsTried = false;
