@@ -68,6 +68,14 @@ void TMonadicFilter::CheckRasters(const char* routine, std::int32_t w, std::int3
 
 // ---- TTranslationMap
 
+namespace {
+// v mirrored into 0..hi, the common case without a call.
+inline std::int32_t Mirror(std::int32_t v, std::int32_t hi)
+{
+    return v >= 0 && v <= hi ? v : TTranslationMap::Reflect(v, 0, hi);
+}
+} // namespace
+
 TTranslationMap::TTranslationMap(std::int32_t AWidth, std::int32_t AHeight)
     : TMonadicFilter(EvenPositive(AWidth), EvenPositive(AHeight)),
       FMapWidth(FWidth),
@@ -115,13 +123,17 @@ std::int32_t TTranslationMap::Reflect(std::int32_t v, std::int32_t lo, std::int3
     return static_cast<std::int32_t>(hi - (std::int64_t(v) - hi) % span);
 }
 
+std::int32_t TTranslationMap::EntryOf(std::int32_t SrcX, std::int32_t SrcY) const
+{
+    return (Mirror(SrcY, FMapHeight - 1) * FMapWidth + Mirror(SrcX, FMapWidth - 1)) * 4;
+}
+
 void TTranslationMap::SetEntry(std::int32_t X, std::int32_t Y, std::int32_t SrcX, std::int32_t SrcY)
 {
     if (X < 0 || Y < 0 || X >= FMapWidth || Y >= FMapHeight)
         return;
     MapChanged();
-    const std::int32_t sx = Reflect(SrcX, 0, FMapWidth - 1), sy = Reflect(SrcY, 0, FMapHeight - 1);
-    FMap[static_cast<std::size_t>(Y) * FMapWidth + X] = (sy * FMapWidth + sx) * 4;
+    FMap[static_cast<std::size_t>(Y) * FMapWidth + X] = EntryOf(SrcX, SrcY);
 }
 
 std::vector<std::int32_t> TTranslationMap::WavedTable(const float* Amplitudes, const float* Frequencies, std::int32_t Size)
@@ -152,9 +164,11 @@ void TTranslationMap::BuildWaved(const TFilterParams& Params)
 {
     const auto c = WavedTable(&Params[0], &Params[4], FMapWidth);
     const auto r = WavedTable(&Params[8], &Params[12], FMapHeight);
+    MapChanged();
+    std::int32_t* entry = FMap.data();
     for (std::int32_t y = 0; y < FMapHeight; ++y)
         for (std::int32_t x = 0; x < FMapWidth; ++x)
-            SetEntry(x, y, x + r[y], y + c[x]);
+            *entry++ = EntryOf(x + r[y], y + c[x]);
     // Kept while the map stays as built, unless the column shifts spread so
     // far that their groups would outweigh the map; whole pixel offsets of
     // the picture must fit the map's words.
@@ -181,26 +195,30 @@ void TTranslationMap::BuildZoom(const TFilterParams& Params, std::int32_t Center
 {
     const auto c = ZoomTable(&Params[0], &Params[4], FMapWidth);
     const auto r = ZoomTable(&Params[8], &Params[12], FMapHeight);
-    for (std::int32_t y = 0; y < FMapHeight; ++y) {
-        for (std::int32_t x = 0; x < FMapWidth; ++x) {
-            if (Overlay) {
+    MapChanged();
+    std::int32_t* entry = FMap.data();
+    if (Overlay) {
+        for (std::int32_t y = 0; y < FMapHeight; ++y)
+            for (std::int32_t x = 0; x < FMapWidth; ++x) {
                 const float t = 1.0f - (c[x] + r[y]) / 2.0f;
-                SetEntry(x, y, LerpRound(CenterX, x, t), LerpRound(CenterY, y, t));
-            } else {
-                SetEntry(x, y, LerpRound(CenterX, x, 1.0f - c[x]), LerpRound(CenterY, y, 1.0f - r[y]));
+                *entry++ = EntryOf(LerpRound(CenterX, x, t), LerpRound(CenterY, y, t));
             }
-        }
-    }
-    // Without overlay every column takes one source column and every row
-    // one source row.
-    if (Overlay || FMap.empty())
         return;
-    FSourceColumns.resize(static_cast<std::size_t>(FMapWidth));
-    FSourceRows.resize(static_cast<std::size_t>(FMapHeight));
+    }
+    // Without overlay every column takes one source column and every row one
+    // source row; the map keeps both while it stays as built.
+    std::vector<std::int32_t> columns(static_cast<std::size_t>(FMapWidth)), rows(static_cast<std::size_t>(FMapHeight));
     for (std::int32_t x = 0; x < FMapWidth; ++x)
-        FSourceColumns[static_cast<std::size_t>(x)] = Reflect(LerpRound(CenterX, x, 1.0f - c[x]), 0, FMapWidth - 1);
+        columns[static_cast<std::size_t>(x)] = Mirror(LerpRound(CenterX, x, 1.0f - c[x]), FMapWidth - 1);
     for (std::int32_t y = 0; y < FMapHeight; ++y)
-        FSourceRows[static_cast<std::size_t>(y)] = Reflect(LerpRound(CenterY, y, 1.0f - r[y]), 0, FMapHeight - 1);
+        rows[static_cast<std::size_t>(y)] = Mirror(LerpRound(CenterY, y, 1.0f - r[y]), FMapHeight - 1);
+    for (std::int32_t y = 0; y < FMapHeight; ++y)
+        for (std::int32_t x = 0; x < FMapWidth; ++x)
+            *entry++ = (rows[static_cast<std::size_t>(y)] * FMapWidth + columns[static_cast<std::size_t>(x)]) * 4;
+    if (FMap.empty())
+        return;
+    FSourceColumns = std::move(columns);
+    FSourceRows = std::move(rows);
 }
 
 void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterParams& Params2, std::int32_t CenterX,
@@ -210,12 +228,13 @@ void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterPa
     const auto rw = WavedTable(&Params[8], &Params[12], FMapHeight);
     const auto cz = ZoomTable(&Params2[0], &Params2[4], FMapWidth);
     const auto rz = ZoomTable(&Params2[8], &Params2[12], FMapHeight);
-    for (std::int32_t y = 0; y < FMapHeight; ++y) {
+    MapChanged();
+    std::int32_t* entry = FMap.data();
+    for (std::int32_t y = 0; y < FMapHeight; ++y)
         for (std::int32_t x = 0; x < FMapWidth; ++x) {
             const float t = 1.0f - (cz[x] + rz[y]) / 2.0f;
-            SetEntry(x, y, LerpRound(CenterX, x + rw[y], t), LerpRound(CenterY, y + cw[x], t));
+            *entry++ = EntryOf(LerpRound(CenterX, x + rw[y], t), LerpRound(CenterY, y + cw[x], t));
         }
-    }
 }
 
 void TTranslationMap::Apply()

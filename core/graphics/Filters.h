@@ -81,6 +81,8 @@ public:
 
 private:
     void MapChanged();
+    // The entry of source (SrcX, SrcY) mirrored into the picture.
+    std::int32_t EntryOf(std::int32_t SrcX, std::int32_t SrcY) const;
 
     std::int32_t FMapWidth = 0;
     std::int32_t FMapHeight = 0;

@@ -88,6 +88,40 @@ TEST(TranslationMapTest, AChangedMapIsFollowedAfterRepeatedUse)
     EXPECT_TRUE(SamePixels(source, dest, 128));
 }
 
+TEST(TranslationMapTest, BuildersSetTheEntriesTheirFormulasGive)
+{
+    // Each builder against SetEntry of its formula, entry by entry, on a
+    // picture whose sources leave it on every side (mirrored back).
+    const int w = 38, h = 26, cx = 11, cy = 17;
+    TFilterParams waves{}, zoom{};
+    waves[0] = 7; waves[4] = 2; waves[1] = 3; waves[5] = 5; waves[8] = 9; waves[12] = 1;
+    zoom[0] = -0.6f; zoom[4] = 1; zoom[1] = 0.3f; zoom[5] = 3; zoom[8] = 0.45f; zoom[12] = 2;
+    const auto cw = TTranslationMap::WavedTable(&waves[0], &waves[4], w);
+    const auto rw = TTranslationMap::WavedTable(&waves[8], &waves[12], h);
+    const auto cz = TTranslationMap::ZoomTable(&zoom[0], &zoom[4], w);
+    const auto rz = TTranslationMap::ZoomTable(&zoom[8], &zoom[12], h);
+    for (int style = 0; style < 4; ++style) {
+        TTranslationMap built(w, h), expected(w, h);
+        switch (style) {
+        case 0: built.BuildWaved(waves); break;
+        case 1: built.BuildZoom(zoom, cx, cy, false); break;
+        case 2: built.BuildZoom(zoom, cx, cy, true); break;
+        case 3: built.BuildCombined(waves, zoom, cx, cy); break;
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float t = 1.0f - (cz[x] + rz[y]) / 2.0f;
+                switch (style) {
+                case 0: expected.SetEntry(x, y, x + rw[y], y + cw[x]); break;
+                case 1: expected.SetEntry(x, y, LerpRound(cx, x, 1.0f - cz[x]), LerpRound(cy, y, 1.0f - rz[y])); break;
+                case 2: expected.SetEntry(x, y, LerpRound(cx, x, t), LerpRound(cy, y, t)); break;
+                case 3: expected.SetEntry(x, y, LerpRound(cx, x + rw[y], t), LerpRound(cy, y + cw[x], t)); break;
+                }
+            }
+        EXPECT_EQ(built.Map(), expected.Map()) << "style " << style;
+    }
+}
+
 TEST(TranslationMapTest, WavedMapShiftsRowsByTheRowTable)
 {
     TFilterParams p{};
