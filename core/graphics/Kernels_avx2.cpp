@@ -208,13 +208,7 @@ void TranslateWindowsAvx2(const std::uint32_t* src, const std::int32_t* map, con
         const __m256 low = _mm256_blendv_ps(part(0), part(1), bit3), high = _mm256_blendv_ps(part(2), part(3), bit3);
         return _mm256_castps_si256(_mm256_blendv_ps(low, high, bit4));
     };
-    const std::size_t whole = count / 16 * 16;
-    for (std::size_t i = 0; i < whole; i += 16) {
-        const TWindowStep& s = steps[i / 16];
-        if (s.First < 0) {
-            simd::TranslateFew(src, map + i, dest + i, 16);
-            continue;
-        }
+    simd::FollowPlan(src, map, steps, dest, count, [&](std::size_t i, const TWindowStep& s) {
         for (std::size_t half = 0; half < 2; ++half) {
             const __m256i column = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.Column + 8 * half)));
             const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(column, 28));
@@ -231,8 +225,7 @@ void TranslateWindowsAvx2(const std::uint32_t* src, const std::int32_t* map, con
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 8 * half), out);
         }
-    }
-    Translate_ref(src, map + whole, nullptr, dest + whole, count - whole);
+    });
 }
 
 struct TWindow8 {

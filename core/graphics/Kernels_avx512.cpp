@@ -427,13 +427,7 @@ void TranslateWindowsAvx512(const std::uint32_t* src, const std::int32_t* map, c
                             std::size_t width, std::uint32_t* dest, std::size_t count)
 {
     const bool stream = simd::StreamDestination(dest, count);
-    const std::size_t whole = count / 16 * 16;
-    for (std::size_t i = 0; i < whole; i += 16) {
-        const TWindowStep& s = steps[i / 16];
-        if (s.First < 0) {
-            simd::TranslateFew(src, map + i, dest + i, 16);
-            continue;
-        }
+    simd::FollowPlan(src, map, steps, dest, count, [&](std::size_t i, const TWindowStep& s) {
         const __m512i order = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Column)));
         const std::uint32_t* from = src + s.First;
         __m512i out = _mm512_permutex2var_epi32(_mm512_loadu_si512(from), order, _mm512_loadu_si512(from + 16));
@@ -444,10 +438,9 @@ void TranslateWindowsAvx512(const std::uint32_t* src, const std::int32_t* map, c
                     out, s.Lanes[k], _mm512_permutex2var_epi32(_mm512_loadu_si512(from), order, _mm512_loadu_si512(from + 16)));
         }
         simd::Put<simd::Avx512>(dest + i, out, stream);
-    }
+    });
     if (stream)
         _mm_sfence();
-    Translate_ref(src, map + whole, nullptr, dest + whole, count - whole);
 }
 
 // A register's window: where it starts in the row (-1: gathered) and the

@@ -46,22 +46,26 @@ inline const void* PlannedSource(const std::uint32_t* src, std::size_t i, std::i
                                          (static_cast<std::intptr_t>(i) + shift) * 4);
 }
 
-// Sixteen pixels a step from the plan: step(i, s) writes those from i by the
-// plan's step s; steps without groups, and the pixels after the last whole
-// sixteen, follow the map.
-template <class TStep>
-inline void FollowPlan(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
+// Whether a plan's step holds its sixteen pixels.
+inline bool Planned(const TTranslationStep& s) { return (s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) != 0; }
+inline bool Planned(const TWindowStep& s) { return s.First >= 0; }
+
+// Sixteen pixels a step from a plan (translation steps or window steps):
+// step(i, s) writes those from i by the plan's step s; steps that hold
+// nothing, and the pixels after the last whole sixteen, follow the map.
+template <class TPlanStep, class TStep>
+inline void FollowPlan(const std::uint32_t* src, const std::int32_t* map, const TPlanStep* plan,
                        std::uint32_t* dest, std::size_t count, TStep step)
 {
     std::size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        const TTranslationStep& s = plan[i / 16];
-        if ((s.Lanes[0] | s.Lanes[1] | s.Lanes[2]) == 0)
-            Translate_ref(src, map + i, nullptr, dest + i, 16);
+        const TPlanStep& s = plan[i / 16];
+        if (!Planned(s))
+            TranslateFew(src, map + i, dest + i, 16);
         else
             step(i, s);
     }
-    Translate_ref(src, map + i, nullptr, dest + i, count - i);
+    TranslateFew(src, map + i, dest + i, count - i);
 }
 
 // The fewest rows a group reads from that take all but about one in a
