@@ -266,10 +266,11 @@ void TTranslationMap::Apply()
     // at its own cost).
     if (FUsesUnchanged < 2)
         ++FUsesUnchanged;
-    if (FUsesUnchanged == 2 && !FWindowsTried && GraphicsKernels.TranslateWindows) {
+    if (FUsesUnchanged == 2 && !FWindowsTried && GraphicsKernels.PlanWindows) {
         FWindowsTried = true;
         FWindows.resize(FMap.size() / 16);
-        FWindowsFit = PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(), FWindows.data());
+        FWindowsFit = GraphicsKernels.PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(),
+                                                  FWindows.data());
         if (FWindowsFit < FWindows.size() / 4 || FWindowsFit == 0)
             FWindows = {};
     }

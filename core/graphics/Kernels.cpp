@@ -6,7 +6,7 @@ namespace {
 
 constexpr TGraphicsKernels ReferenceKernels{Fade_ref,    Blend_ref,     Smooth_ref, Translate_ref,
                                             Refract_ref, WaterStep_ref, nullptr,   nullptr,
-                                            TranslateSeparable_ref, nullptr};
+                                            TranslateSeparable_ref, nullptr, nullptr};
 
 TSimdLevel GLevel = TSimdLevel::Reference;
 

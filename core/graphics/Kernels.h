@@ -136,6 +136,9 @@ struct TGraphicsKernels {
                              std::uint32_t* dest);
     // The translation of a whole separable map.
     void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);
+    // Fills the window steps of a map, as PlanWindows does (the same steps);
+    // null where TranslateWindows is.
+    std::size_t (*PlanWindows)(const std::int32_t* map, std::size_t width, std::size_t count, TWindowStep* steps);
     // Translate along window steps (PlanWindows) of a picture width pixels
     // wide; null at levels that do not follow them.
     void (*TranslateWindows)(const std::uint32_t* src, const std::int32_t* map, const TWindowStep* steps,

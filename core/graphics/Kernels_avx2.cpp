@@ -279,7 +279,7 @@ const TGraphicsKernels& KernelsAvx2()
     static const TGraphicsKernels table{
         simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
         TranslateAvx2,          RefractAvx2,             simd::WaterStep<simd::Avx2>, PlanTranslation,
-        simd::TranslateShifted<simd::Avx2>, TranslateSeparableAvx2, TranslateWindowsAvx2,
+        simd::TranslateShifted<simd::Avx2>, TranslateSeparableAvx2, PlanWindows, TranslateWindowsAvx2,
     };
     return table;
 }

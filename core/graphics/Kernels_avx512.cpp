@@ -420,6 +420,52 @@ std::size_t PlanTranslateAvx512(const std::int32_t* map, std::size_t count, TTra
 // columns span fewer than 32 (as a zoom to more than half makes them); the
 // windows are found once per call and serve every row. Registers whose
 // columns spread further gather.
+// The window steps of PlanWindows, sixteen entries a step: each entry's
+// source row from a multiply by the row length's reciprocal, corrected by
+// one where its rounding shows, then the rows' and columns' extremes.
+std::size_t PlanWindowsAvx512(const std::int32_t* map, std::size_t width, std::size_t count, TWindowStep* steps)
+{
+    if (width < 32 || count > std::size_t(INT32_MAX))
+        return PlanWindows(map, width, count, steps);
+    const auto w = static_cast<std::uint32_t>(width);
+    const __m512i rowLength = _mm512_set1_epi32(static_cast<int>(w));
+    const __m512i pixels = _mm512_set1_epi32(static_cast<int>(count));
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512d reciprocal = _mm512_set1_pd(1.0 / w);
+    std::size_t planned = 0;
+    for (std::size_t step = 0; step < count / 16; ++step) {
+        TWindowStep s{};
+        s.First = -1;
+        const __m512i m = _mm512_loadu_si512(map + step * 16);
+        const __m512i p = _mm512_srli_epi32(m, 2);
+        const __mmask16 whole = _mm512_testn_epi32_mask(m, _mm512_set1_epi32(3)) &
+                                _mm512_cmpge_epi32_mask(m, _mm512_setzero_si512()) & _mm512_cmplt_epu32_mask(p, pixels);
+        if (whole == 0xFFFF) {
+            const __m256i low = _mm512_cvttpd_epu32(_mm512_mul_pd(_mm512_cvtepu32_pd(_mm512_castsi512_si256(p)), reciprocal));
+            const __m256i high = _mm512_cvttpd_epu32(_mm512_mul_pd(_mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(p, 1)), reciprocal));
+            __m512i row = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+            row = _mm512_mask_sub_epi32(row, _mm512_cmpgt_epu32_mask(_mm512_mullo_epi32(row, rowLength), p), row, one);
+            const __m512i start = _mm512_mullo_epi32(row, rowLength);
+            const __mmask16 below = _mm512_cmple_epu32_mask(_mm512_add_epi32(start, rowLength), p);
+            row = _mm512_mask_add_epi32(row, below, row, one);
+            const __m512i column = _mm512_sub_epi32(p, _mm512_mask_add_epi32(start, below, start, rowLength));
+            const std::uint32_t top = _mm512_reduce_min_epu32(row), bottom = _mm512_reduce_max_epu32(row);
+            const std::uint32_t left = _mm512_reduce_min_epu32(column), right = _mm512_reduce_max_epu32(column);
+            if (bottom - top < 4 && right - left < 32) {
+                const std::uint32_t first = left < w - 32 ? left : w - 32;
+                s.First = static_cast<std::int32_t>(top * w + first);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(s.Column),
+                                 _mm512_cvtepi32_epi8(_mm512_sub_epi32(column, _mm512_set1_epi32(static_cast<int>(first)))));
+                for (std::uint32_t k = 0; k < 4; ++k)
+                    s.Lanes[k] = _mm512_cmpeq_epi32_mask(row, _mm512_set1_epi32(static_cast<int>(top + k)));
+                ++planned;
+            }
+        }
+        steps[step] = s;
+    }
+    return planned;
+}
+
 // Each step's window rows, two registers each, permuted by the entries'
 // columns, the lower rows over the upper lane by lane; steps without a
 // window follow the map.
@@ -488,7 +534,7 @@ const TGraphicsKernels& KernelsAvx512()
         simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
         TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
         PlanTranslateAvx512,      TranslateShiftedAvx512,    TranslateSeparableAvx512,
-        TranslateWindowsAvx512,
+        PlanWindowsAvx512,        TranslateWindowsAvx512,
     };
     return table;
 }

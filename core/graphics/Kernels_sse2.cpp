@@ -43,7 +43,7 @@ const TGraphicsKernels& KernelsSse2()
     static const TGraphicsKernels table{
         simd::Fade<simd::Sse2>,   simd::Blend<simd::Sse2>, simd::Smooth<simd::Sse2>,
         Translate_ref,            RefractSse2,             simd::WaterStep<simd::Sse2>, nullptr,
-        nullptr,                  TranslateSeparable_ref,  nullptr,
+        nullptr,                  TranslateSeparable_ref,  nullptr, nullptr,
     };
     return table;
 }

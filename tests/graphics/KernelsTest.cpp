@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -250,8 +251,11 @@ TEST_P(KernelsTest, TranslateWindowsEqualsItsMap)
                          : kind == 1 ? map[i] + 2                                              // half a pixel
                                      : static_cast<std::int32_t>((i / w * w + (i % w + 40) % w) * 4);  // columns away
             }
-            std::vector<TWindowStep> steps(n / 16);
-            const std::size_t planned = PlanWindows(map.data(), w, n, steps.data());
+            std::vector<TWindowStep> steps(n / 16), reference(n / 16);
+            const std::size_t planned = K().PlanWindows(map.data(), w, n, steps.data());
+            ASSERT_EQ(planned, PlanWindows(map.data(), w, n, reference.data()));
+            for (std::size_t k = 0; k < steps.size(); ++k)
+                ASSERT_EQ(std::memcmp(&steps[k], &reference[k], sizeof(TWindowStep)), 0) << "step " << k;
             if (w >= 32)
                 EXPECT_GE(planned, steps.size() / 2) << w << " x " << h;
             else
