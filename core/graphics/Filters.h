@@ -87,10 +87,10 @@ private:
     std::int32_t FMapWidth = 0;
     std::int32_t FMapHeight = 0;
     std::vector<std::int32_t> FMap;
-    // The map's plan for the fast paths (Kernels.h), made once the same map
-    // is applied a second time.
+    // The map's plan and its window steps for the fast paths (Kernels.h),
+    // made once the same map is applied a second time (Apply says which is
+    // followed); FWindowsFit counts the steps that have a window.
     std::vector<TTranslationStep> FPlan;
-    // Or its window steps, made where the plan does not fit.
     std::vector<TWindowStep> FWindows;
     std::size_t FWindowsFit = 0;
     int FUsesUnchanged = 0;
