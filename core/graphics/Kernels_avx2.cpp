@@ -236,7 +236,9 @@ struct TWindow8 {
 void TranslateSeparableAvx2(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest)
 {
     const std::size_t w = separable.Width, groups = w / 8;
-    std::vector<TWindow8> windows(groups);
+    // Made again every frame, in a vector kept between frames.
+    thread_local std::vector<TWindow8> windows;
+    windows.resize(groups);
     const __m256i seven = _mm256_set1_epi32(7);
     for (std::size_t g = 0; g < groups; ++g) {
         const std::int32_t* c = separable.Columns + 8 * g;

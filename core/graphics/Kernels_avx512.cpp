@@ -500,7 +500,9 @@ struct TWindow16 {
 void TranslateSeparableAvx512(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest)
 {
     const std::size_t w = separable.Width, groups = w / 16;
-    std::vector<TWindow16> windows(groups);
+    // Made again every frame, in a vector kept between frames.
+    thread_local std::vector<TWindow16> windows;
+    windows.resize(groups);
     for (std::size_t g = 0; g < groups; ++g) {
         const __m512i columns = _mm512_loadu_si512(separable.Columns + 16 * g);
         const std::int32_t least = _mm512_reduce_min_epi32(columns), most = _mm512_reduce_max_epi32(columns);

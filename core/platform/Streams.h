@@ -107,14 +107,14 @@ enum : std::uint32_t {
     fmCreate = 0xFF00,
 };
 
-// A stream over a file. fmCreate creates the file or empties an existing one.
-// Fails with EFOpenError "Cannot open file \"NAME\". REASON" or EFCreateError
-// "Cannot create file \"NAME\". REASON".
 // An open file handle a TFileStream takes over (and closes).
 struct TAdoptedHandle {
     int Handle;
 };
 
+// A stream over a file. fmCreate creates the file or empties an existing one.
+// Fails with EFOpenError "Cannot open file \"NAME\". REASON" or EFCreateError
+// "Cannot create file \"NAME\". REASON".
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& fileName, std::uint32_t mode);

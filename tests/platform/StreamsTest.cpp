@@ -10,6 +10,31 @@
 
 using namespace nocteva;
 
+namespace {
+
+// A folder of the test's own, removed when the test ends (also when an
+// assertion ends it early).
+struct TScratchFolder {
+    explicit TScratchFolder(const std::string& name)
+        : Path(std::filesystem::temp_directory_path() / ("nocteva-" + name + "-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(Path);
+    }
+    ~TScratchFolder() { std::filesystem::remove_all(Path); }
+    std::filesystem::path Path;
+};
+
+// size bytes following byte i = i * step + offset.
+std::string Patterned(std::size_t size, unsigned step, unsigned offset)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * step + offset);
+    return bytes;
+}
+
+} // namespace
+
 TEST(Streams, MemoryStreamReadsWritesAndSeeks)
 {
     TMemoryStream m;
@@ -33,8 +58,8 @@ TEST(Streams, MemoryStreamReadsWritesAndSeeks)
 
 TEST(Streams, FileStreamCreatesOpensAndCopiesInBlocks)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("nocteva-streams-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TScratchFolder scratch("streams");
+    const auto& dir = scratch.Path;
     const std::string name = (dir / "data.bin").string();
     std::string payload(200000, '\0');
     for (std::size_t i = 0; i < payload.size(); ++i)
@@ -62,7 +87,6 @@ TEST(Streams, FileStreamCreatesOpensAndCopiesInBlocks)
     }
     EXPECT_THROW(TFileStream((dir / "no" / "such" / "x").string(), fmCreate), EFCreateError);
     EXPECT_THROW(TFileStream(dir.string(), fmOpenRead), EFOpenError);
-    std::filesystem::remove_all(dir);
 }
 
 // A file stream that gathers writes must read, size and store exactly what a
@@ -70,11 +94,9 @@ TEST(Streams, FileStreamCreatesOpensAndCopiesInBlocks)
 // seeks into and out of the gathered bytes, copies, reads and size changes.
 TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("nocteva-gather-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string source(5000, '\0');
-    for (std::size_t i = 0; i < source.size(); ++i)
-        source[i] = static_cast<char>(i * 7 + 3);
+    const TScratchFolder scratch("gather");
+    const auto& dir = scratch.Path;
+    const std::string source = Patterned(5000, 7, 3);
     {
         TFileStream sourceFile((dir / "source.bin").string(), fmCreate);
         sourceFile.WriteBuffer(source.data(), static_cast<std::int64_t>(source.size()));
@@ -171,7 +193,6 @@ TEST(Streams, GatheringFileStreamBehavesLikeAMemoryStream)
         back.LoadFromFile((dir / "data.bin").string());
         ASSERT_EQ(back.Bytes(), model.Bytes()) << "run " << run;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Gathered bytes that cannot be written are an error when flushed, not lost
@@ -193,11 +214,9 @@ TEST(Streams, GatheredWritesThatFailAreReportedByFlush)
 // when it happened as the source read on or went away.
 TEST(Streams, CopiesFromReadAheadReachTheFileWhicheverStreamGoesFirst)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("nocteva-lend-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string source(3000, '\0');
-    for (std::size_t i = 0; i < source.size(); ++i)
-        source[i] = static_cast<char>(i * 13 + 1);
+    const TScratchFolder scratch("lend");
+    const auto& dir = scratch.Path;
+    const std::string source = Patterned(3000, 13, 1);
     TMemoryStream(source.data(), 3000).SaveToFile((dir / "source.bin").string());
     auto contents = [&](const char* name) {
         TMemoryStream m;
@@ -258,5 +277,4 @@ TEST(Streams, CopiesFromReadAheadReachTheFileWhicheverStreamGoesFirst)
         EXPECT_THROW(full.Flush(), EWriteError);
         EXPECT_NO_THROW(full.Flush()); // reported once
     }
-    std::filesystem::remove_all(dir);
 }
