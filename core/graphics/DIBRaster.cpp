@@ -234,6 +234,10 @@ void TDIBRaster::PlotStar(int X, int Y, std::uint32_t Color)
 
 void ClampRect(TRect& R, const TRect& Bounds)
 {
+    // An inverted rectangle is empty and must stay so: clamping its edges one
+    // by one could turn it into a line inside the bounds.
+    if (RectEmpty(R))
+        return;
     R.Left = std::clamp(R.Left, Bounds.Left, Bounds.Right);
     R.Right = std::clamp(R.Right, Bounds.Left, Bounds.Right);
     R.Top = std::clamp(R.Top, Bounds.Top, Bounds.Bottom);

@@ -42,6 +42,8 @@ TEST(AlphaChannelTest, FillRectSetsOnlyTheInsidePartAndBlendMixesPerPixel)
     alpha.Fill(0);
     alpha.FillRect({2, -5, 9, 1}, 255);
     alpha.FillRect({3, 3, 2, 3}, 255); // inverted: nothing
+    alpha.FillRect({6, 2, 5, 3}, 255); // inverted beyond the right edge: nothing, not the last column
+    alpha.FillRect({0, -2, 1, -4}, 255); // inverted above: nothing, not the first row
     TDIBRaster a(4, 4), b(4, 4);
     a.Clear(0x00000000);
     b.Clear(0x00202020);

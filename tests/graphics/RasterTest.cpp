@@ -67,6 +67,9 @@ TEST(DIBRasterTest, FillRectClampsIntoTheRaster)
         {{2, 3, 9, 9}, {{2, 3}, {3, 3}}},        // reaches beyond: the inside part
         {{3, 0, 2, 3}, {}},                      // inverted: empty
         {{10, 1, 12, 1}, {{3, 1}}},              // right of the raster: the last column
+        {{6, 1, 5, 2}, {}},                      // inverted and outside: stays empty, no edge column
+        {{1, -2, 2, -4}, {}},                    // inverted above the raster: no top row
+        {{0, 0, -1, 2}, {}},                     // inverted across the left edge: no first column
     };
     for (const Case& c : cases) {
         TDIBRaster r(4, 4);
@@ -82,7 +85,8 @@ TEST(DIBRasterTest, ClampRectCollapsesOntoTheNearestEdge)
         TRect in, out;
     };
     for (const Case& c : {Case{{-5, 2, 20, 4}, {0, 2, 9, 4}}, Case{{12, 12, 15, 15}, {9, 9, 9, 9}},
-                          Case{{5, 5, 2, 2}, {5, 5, 2, 2}}, Case{{-3, -3, -1, 4}, {0, 0, 0, 4}}}) {
+                          Case{{5, 5, 2, 2}, {5, 5, 2, 2}}, Case{{-3, -3, -1, 4}, {0, 0, 0, 4}},
+                          Case{{12, 3, 11, 5}, {12, 3, 11, 5}}, Case{{3, -2, 6, -4}, {3, -2, 6, -4}}}) {
         TRect r = c.in;
         ClampRect(r, bounds);
         EXPECT_EQ(r, c.out);
@@ -195,6 +199,11 @@ TEST(DIBRasterTest, CopiesStayInsideBothRasters)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(part.Pixel(x, y), (x >= 4 && y >= 2) ? a.Pixel(x, y) : 0u);
+    // Inverted rectangles copy nothing, wherever they lie.
+    TDIBRaster none(6, 4);
+    for (TRect r : {TRect{8, 1, 7, 2}, TRect{1, -1, 3, -3}, TRect{0, 0, -1, 3}})
+        a.CopyRectTo(none, r);
+    EXPECT_TRUE(PixelsNot(none, 0).empty());
 
     // A destination of another size gets the part both share, row by row.
     TDIBRaster smaller(4, 2);
