@@ -1,6 +1,7 @@
 #include "apps/cli/CliCommand.h"
 
 #include "core/platform/Exceptions.h"
+#include "core/platform/TextCodec.h"
 
 #include <algorithm>
 #include <exception>
@@ -48,7 +49,9 @@ void TCliContext::Error(std::string_view command, std::string_view message) cons
     Err << "nocteva";
     if (!command.empty())
         Err << ' ' << command;
-    Err << ": " << message << '\n';
+    // Messages carry names and texts from files: escaped, they stay one line
+    // and cannot drive the terminal.
+    Err << ": " << PrintableText(message) << '\n';
 }
 
 int RunCli(const std::vector<std::string>& args, const TCliContext& context)

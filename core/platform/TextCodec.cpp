@@ -184,4 +184,41 @@ std::string TrimText(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
+std::string PrintableText(std::string_view text, std::size_t maxChars)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (maxChars != 0 && chars == maxChars) {
+            out += "...";
+            break;
+        }
+        ++chars;
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!NextCodePoint(text, i, cp)) {
+            cp = 0xFFFFFFFF; // a byte that is not UTF-8
+        }
+        switch (cp) {
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        default: break;
+        }
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xFFFFFFFF) {
+            for (std::size_t k = start; k < i; ++k) {
+                static constexpr char digits[] = "0123456789ABCDEF";
+                const auto b = static_cast<unsigned char>(text[k]);
+                out += "\\x";
+                out += digits[b >> 4];
+                out += digits[b & 15];
+            }
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
 } // namespace nocteva

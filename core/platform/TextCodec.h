@@ -27,4 +27,10 @@ bool SameTextUtf8(std::string_view a, std::string_view b);
 // Trims blanks and control characters from both ends.
 std::string TrimText(std::string_view s);
 
+// UTF-8 text fit for a terminal line: control characters (C0, DEL, C1) and
+// bytes that are not UTF-8 become \xNN (\n, \r and \t as such), so text
+// from a file can neither move the cursor nor fake output. With maxChars,
+// longer text is cut after that many characters and ends in "...".
+std::string PrintableText(std::string_view text, std::size_t maxChars = 0);
+
 } // namespace nocteva

@@ -43,6 +43,28 @@ TEST(TextCodec, CaseInsensitiveComparisons)
     EXPECT_EQ(TrimText(" \t x y \r\n"), "x y");
 }
 
+TEST(TextCodec, PrintableTextEscapesWhatCouldDriveATerminal)
+{
+    struct Case {
+        std::string in;
+        std::size_t max;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"Grüße € ok", 0, "Grüße € ok"},
+        {"\x1B]0;title\x07name", 0, "\\x1B]0;title\\x07name"},       // OSC: sets a terminal's title
+        {"a\x1B[2Jb\x7F", 0, "a\\x1B[2Jb\\x7F"},                      // clear screen, DEL
+        {"line\nfake: ok\r\t", 0, "line\\nfake: ok\\r\\t"},
+        {"\xC2\x9B" "31m", 0, "\\xC2\\x9B31m"},                          // C1 CSI as UTF-8
+        {"bad \xFF\xC3(", 0, "bad \\xFF\\xC3("},                        // not UTF-8
+        {"abcdef", 3, "abc..."},
+        {"äöü", 3, "äöü"},
+        {"äöüß", 2, "äö..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintableText(c.in, c.max), c.out) << c.in;
+}
+
 TEST(Format, PlaceholdersAndErrors)
 {
     EXPECT_EQ(Format("Created by %s %s at %s", {"Anna", "Berg", "12.12.2026"}), "Created by Anna Berg at 12.12.2026");
