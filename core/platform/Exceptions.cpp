@@ -1,6 +1,17 @@
 #include "core/platform/Exceptions.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace nocteva {
+
+void EStreamError::SetCause(int errorNumber)
+{
+    FCauseNumber = errorNumber;
+    FCause = std::strerror(errorNumber);
+    if (!FCause.empty())
+        FCause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(FCause[0])));
+}
 
 EListError EListError::IndexOutOfBounds(std::int64_t index)
 {

@@ -313,9 +313,10 @@ void TFileStream::ReleaseBorrower()
     TFileStream* borrower = FBorrower;
     try {
         borrower->WritePending();
-    } catch (const EWriteError&) {
+    } catch (const EWriteError& e) {
         // The borrower reports it when it next flushes.
         borrower->FWriteFailed = true;
+        borrower->FWriteFailedErrno = e.CauseNumber();
     }
     FBorrower = nullptr;
 }
@@ -388,8 +389,11 @@ void TFileStream::WritePending()
                                     static_cast<off_t>(start + done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            throw EWriteError();
+        if (n <= 0) {
+            EWriteError error;
+            error.SetCause(n < 0 ? errno : ENOSPC); // nothing taken: the device is full
+            throw error;
+        }
         done += n;
         // A partial write: go on from the first byte not written.
         std::size_t left = static_cast<std::size_t>(n);
@@ -421,7 +425,10 @@ void TFileStream::Flush()
 {
     if (FWriteFailed) {
         FWriteFailed = false;
-        throw EWriteError();
+        EWriteError error;
+        if (FWriteFailedErrno != 0)
+            error.SetCause(FWriteFailedErrno);
+        throw error;
     }
     WritePending();
 }
@@ -552,8 +559,11 @@ void TFileStream::SetSize(std::int64_t newSize)
 {
     Flush();
     FReadLength = 0;
-    if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0)
-        throw EWriteError();
+    if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0) {
+        EWriteError error;
+        error.SetCause(errno);
+        throw error;
+    }
 }
 
 std::int64_t TFileStream::Size()

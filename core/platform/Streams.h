@@ -220,6 +220,7 @@ private:
     TFileStream* FLender = nullptr;   // whose buffer our pieces point into
     TFileStream* FBorrower = nullptr; // the stream holding pieces of ours
     bool FWriteFailed = false;        // pieces were lost; reported once
+    int FWriteFailedErrno = 0;        // and the system's reason, when known
 };
 
 } // namespace nocteva

@@ -204,7 +204,14 @@ TEST(Streams, GatheredWritesThatFailAreReportedByFlush)
     TFileStream full("/dev/full", fmOpenWrite);
     full.SetWriteBuffer(1024);
     full.WriteBuffer("data", 4);
-    EXPECT_THROW(full.Flush(), EWriteError);
+    try {
+        full.Flush();
+        ADD_FAILURE() << "the write to a full device succeeded";
+    } catch (const EWriteError& e) {
+        // The designed message, and the system's reason beside it.
+        EXPECT_STREQ(e.what(), "Stream write error");
+        EXPECT_EQ(e.Cause(), "no space left on device");
+    }
     full.WriteBuffer("more", 4);
 }
 
