@@ -4,11 +4,14 @@
 
 #include "apps/cli/CliSupport.h"
 
+#include "core/persistence/PropertyBag.h"
+
 #include "core/playback/PlaybackClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/MessageRoutines.h"
+#include "core/platform/TextCodec.h"
 
 #include <filesystem>
 #include <ostream>
@@ -27,7 +30,9 @@ constexpr std::string_view ScrHelp =
     "Builds the screensaver file OUT.scr from the project: a copy of the player\n"
     "program System/ScreenSaver beside this tool, carrying the project. An\n"
     "existing OUT.scr is replaced once the new file is complete; when building\n"
-    "fails it stays as it was. A project without sequences is refused.\n"
+    "fails it stays as it was. OUT.scr must be a regular file (or a link to one)\n"
+    "or not exist yet, and not the project itself. A project without sequences\n"
+    "is refused.\n"
     "\n"
     "Exit status: 0 when the file was built, 1 when the project cannot be read\n"
     "or the file cannot be built, 2 on bad arguments.\n";
@@ -39,7 +44,9 @@ constexpr std::string_view SetupHelp =
     "System/Ostrelle beside this tool, carrying the project's description and\n"
     "the screensaver file built from it (written straight into OUT, no\n"
     "temporary screensaver file is made). An existing OUT is replaced once the\n"
-    "new file is complete. A project without sequences is refused.\n"
+    "new file is complete. OUT must be a regular file (or a link to one) or not\n"
+    "exist yet, and not the project itself. A project without sequences is\n"
+    "refused.\n"
     "\n"
     "Exit status: 0 when the file was built, 1 when the project cannot be read\n"
     "or the file cannot be built, 2 on bad arguments.\n";
@@ -55,9 +62,16 @@ std::unique_ptr<TScreenSaverProject> LoadBuildableProject(std::string_view name,
     if (!CheckInputFile(name, fileName, context))
         return nullptr;
     auto project = std::make_unique<TScreenSaverProject>();
-    project->LoadProject(fileName, [&](TPropertyBag&, std::uint8_t, const std::string& text) {
-        context.Error(name, "warning: " + fileName + ": " + text);
-    });
+    try {
+        project->LoadProject(fileName, [&](TPropertyBag& bag, std::uint8_t code, const std::string& text) {
+            context.Error(name, "warning: " + fileName + ": " + WarningText(bag, code, text));
+        });
+    } catch (const EFOpenError&) {
+        throw; // names the file itself
+    } catch (const Exception& e) {
+        FileError(name, fileName, FailureText(e), context);
+        return nullptr;
+    }
     if (project->Sequences().Count() == 0) {
         context.Error(name, TranslateText("msgAtLeastOneSequence"));
         return nullptr;
@@ -81,11 +95,25 @@ int RunBuild(std::string_view name, const std::vector<std::string>& args,
     if (!files)
         return ExitUsage;
     const auto& [projectFile, target] = *files;
+    if (!CheckInputFile(name, projectFile, context))
+        return ExitFailure;
+    const auto writeTo = CheckOutputFile(name, target, {projectFile}, context);
+    if (!writeTo)
+        return ExitFailure;
     const auto project = LoadBuildableProject(name, projectFile, context);
     if (!project)
         return ExitFailure;
-    build(*project, target);
-    context.Out << "Built " << built << " \"" << project->Name() << "\" into " << target << SizeText(target) << '\n';
+    try {
+        build(*project, *writeTo);
+    } catch (const EFOpenError&) {
+        throw; // names the file itself
+    } catch (const EFCreateError&) {
+        throw;
+    } catch (const Exception& e) {
+        return FileError(name, target, "cannot be built: " + FailureText(e), context);
+    }
+    context.Out << "Built " << built << " \"" << PrintableText(project->Name()) << "\" into " << target
+                << SizeText(target) << '\n';
     return ExitOk;
 }
 

@@ -1,5 +1,9 @@
 #include "apps/cli/CliSupport.h"
 
+#include "core/persistence/PropertyBag.h"
+#include "core/platform/Exceptions.h"
+#include "core/platform/TextCodec.h"
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -78,6 +82,113 @@ bool CheckInputFile(std::string_view command, const std::string& file, const TCl
         return false;
     }
     return true;
+}
+
+std::optional<std::string> CheckOutputFile(std::string_view command, const std::string& output,
+                                           std::initializer_list<std::string_view> inputs,
+                                           const TCliContext& context)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string target = output;
+    const fs::file_status own = fs::symlink_status(output, ec);
+    if (fs::exists(own) || fs::is_symlink(own)) {
+        const fs::file_status followed = fs::status(output, ec);
+        if (!fs::is_regular_file(followed)) {
+            FileError(command, output,
+                      fs::is_symlink(own) ? "is a link to something that is not a regular file; nothing was written"
+                                          : "is not a regular file; nothing was written",
+                      context);
+            return std::nullopt;
+        }
+        if (fs::is_symlink(own)) {
+            // Writing replaces the file through a rename beside it: beside the
+            // link's target, so the link stays and its file changes.
+            target = fs::canonical(output, ec).string();
+            if (ec) {
+                FileError(command, output, "the link cannot be followed: " + ec.message(), context);
+                return std::nullopt;
+            }
+        }
+        for (std::string_view input : inputs) {
+            if (fs::equivalent(fs::path(input), fs::path(output), ec) && !ec) {
+                FileError(command, output,
+                          "is the same file as the input " + std::string(input) + "; nothing was written", context);
+                return std::nullopt;
+            }
+        }
+    }
+    return target;
+}
+
+bool LiesInFolder(const std::string& path, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::canonical(folder, ec);
+    if (ec)
+        return false;
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    auto b = base.begin();
+    auto r = resolved.begin();
+    for (; b != base.end(); ++b, ++r)
+        if (r == resolved.end() || *r != *b)
+            return false;
+    return true;
+}
+
+std::string CompletedBagMessage(std::string text, std::uint8_t code)
+{
+    if (!text.ends_with("Message "))
+        return text;
+    switch (code) {
+    case pbeWrongItemSort: return text + "(an item of another kind stands where a value or block belongs)";
+    case pbeBlockNameMismatch: return text + "(a block of another name stands here)";
+    case pbeValueNameMismatch: return text + "(a value of another name stands here)";
+    case pbeStreamError: return text + "(the data is damaged or ends early)";
+    default: return text + "(no reason given)";
+    }
+}
+
+std::string WarningText(const TPropertyBag& bag, std::uint8_t code, const std::string& text)
+{
+    const std::string place = bag.ReadingPlace();
+    const std::string message = CompletedBagMessage(text, code);
+    return place.empty() ? message : place + ": " + message;
+}
+
+std::string FailureText(const std::exception& e, std::int64_t dataStart)
+{
+    std::string text = PrintableText(e.what(), 240);
+    std::int64_t offset = -1;
+    std::string place;
+    if (const auto* error = dynamic_cast<const Exception*>(&e)) {
+        offset = error->ReadingOffset();
+        place = error->ReadingPlace();
+    }
+    if (const auto* bagError = dynamic_cast<const EPropertyBagError*>(&e)) {
+        if (bagError->Offset() >= 0)
+            offset = bagError->Offset();
+        // The byte format's own texts end in "Message " and the reason, which
+        // some errors leave empty.
+        text = CompletedBagMessage(text, bagError->Code());
+    } else if (const auto* streamError = dynamic_cast<const EStreamError*>(&e); streamError &&
+               !streamError->Cause().empty()) {
+        text += " (" + streamError->Cause() + ")";
+    } else if (dynamic_cast<const EReadError*>(&e) && text == EReadError().what()) {
+        text += " (the data ends before the item does)";
+    }
+    std::string where;
+    // Damage found by the readers names its offset itself.
+    if (text.find("at byte offset " + std::to_string(offset)) != std::string::npos)
+        offset = -1;
+    if (offset >= 0)
+        where = "at byte " + std::to_string(offset + dataStart);
+    if (!place.empty())
+        where += (where.empty() ? "in " : ", in ") + place;
+    return where.empty() ? text : "cannot be read " + where + ": " + text;
 }
 
 std::string Plural(std::int64_t n, const char* word)

@@ -6,10 +6,16 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace nocteva {
+class TPropertyBag;
+}
 
 namespace nocteva::cli {
 
@@ -39,6 +45,37 @@ std::optional<std::array<std::string, 2>> TwoFileArguments(std::string_view comm
 
 // Whether FILE is there to be read as a regular file; otherwise reports why not.
 bool CheckInputFile(std::string_view command, const std::string& file, const TCliContext& context);
+
+// Checks the file a command is about to write, before anything is written:
+// it must be a regular file or not exist yet (a symbolic link to a regular
+// file counts as that file), and it must not be the same file as any of
+// INPUTS (same device and inode, so links and other spellings count).
+// Gives the path to write to (a link's target for a link), or nothing after
+// a reported error.
+std::optional<std::string> CheckOutputFile(std::string_view command, const std::string& output,
+                                           std::initializer_list<std::string_view> inputs,
+                                           const TCliContext& context);
+
+// Whether PATH names FOLDER or lies somewhere inside it (both as they are on
+// disk, links resolved); false when FOLDER does not exist.
+bool LiesInFolder(const std::string& path, const std::string& folder);
+
+// One line for a read or write that failed: where (the byte offset and what
+// was being read, when known), the message, and the system's reason or a
+// word on the bare messages of the byte format ("Stream read error", a
+// message left empty). Texts from the
+// file are escaped by the printing, and the message is cut to a readable
+// length. DATASTART is added to offsets, for data that starts inside a file
+// (a project carried by a screensaver file).
+std::string FailureText(const std::exception& e, std::int64_t dataStart = 0);
+
+// The byte format's own error texts end in "Message " and the reason, which
+// some errors leave empty: then a word on what the code means is added.
+std::string CompletedBagMessage(std::string text, std::uint8_t code);
+
+// A warning of a forgiving read (a part of another version skipped): where,
+// and the completed message.
+std::string WarningText(const TPropertyBag& bag, std::uint8_t code, const std::string& text);
 
 // "1 byte", "2 bytes".
 std::string Plural(std::int64_t n, const char* word);

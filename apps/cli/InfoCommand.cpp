@@ -3,6 +3,8 @@
 
 #include "apps/cli/CliSupport.h"
 
+#include "core/persistence/PropertyBag.h"
+
 #include "core/model/ApplicationData.h"
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
@@ -11,6 +13,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/StreamBagDump.h"
 #include "core/platform/Streams.h"
+#include "core/platform/TextCodec.h"
 #include "core/translation/Dictionary.h"
 
 #include <chrono>
@@ -72,14 +75,16 @@ std::string CreatorText(const TPersonalInfo& creator)
 
 void PrintInfo(std::ostream& out, const TScreenSaverInfo& info)
 {
+    // Every text here comes from the file: escaped, it cannot drive the terminal.
     const std::string resolution = ResolutionText(info.Resolution);
-    out << "Screensaver name: " << info.ScreenSaverName << '\n'
+    out << "Screensaver name: " << PrintableText(info.ScreenSaverName) << '\n'
         << "Resolution: "
         << (resolution.empty() ? "unknown (" + std::to_string(static_cast<int>(info.Resolution)) + ")" : resolution)
         << '\n'
-        << "Creator: " << CreatorText(*info.CreatorInfo()) << '\n'
+        << "Creator: " << PrintableText(CreatorText(*info.CreatorInfo())) << '\n'
         << "Creation date: " << DateTimeText(info.CreationDate) << '\n'
-        << "Product: " << info.ProductName << (info.ProductVersion.empty() ? "" : " ") << info.ProductVersion << '\n'
+        << "Product: " << PrintableText(info.ProductName) << (info.ProductVersion.empty() ? "" : " ")
+        << PrintableText(info.ProductVersion) << '\n'
         << "Licence text: " << (info.CreatorLicense.empty() ? "not set" : "set") << '\n';
 }
 
@@ -90,6 +95,34 @@ void PrintContents(std::ostream& out, const TScreenSaverProject& project)
         << "Fonts: " << project.FontManager().FontCount() << '\n'
         << "Total media size: " << Plural(project.MediaManager().TotalFileSize(), "byte") << '\n';
 }
+
+// Parts of a project that this version does not know (another version's
+// properties or classes) are skipped as the editor skips them; each is kept
+// here as a warning.
+class TWarnings {
+public:
+    TPropertyBagErrorEvent Handler()
+    {
+        return [this](TPropertyBag& bag, std::uint8_t code, const std::string& text) {
+            FTexts.push_back(WarningText(bag, code, text));
+        };
+    }
+    // On stderr (each once), then counted in the description.
+    void Report(const std::string& file, const TCliContext& context)
+    {
+        for (; FReported < FTexts.size(); ++FReported)
+            context.Error(Name, "warning: " + file + ": " + FTexts[FReported]);
+    }
+    void PrintCount(std::ostream& out) const
+    {
+        if (!FTexts.empty())
+            out << "Warnings: " << FTexts.size() << " (parts this version does not know were skipped)\n";
+    }
+
+private:
+    std::vector<std::string> FTexts;
+    std::size_t FReported = 0;
+};
 
 int Run(const std::vector<std::string>& args, const TCliContext& context)
 {
@@ -113,19 +146,24 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         }
     }
 
+    TWarnings warnings;
+    std::int64_t dataStart = 0; // where the data being read starts in the file
     try {
         if (!appended) {
             TScreenSaverProject project;
-            if (!project.LoadFromFile(file))
+            if (!project.LoadFromFile(file, warnings.Handler()))
                 return FileError(Name, file, "the file is empty", context);
-            context.Out << file << ": project\n";
+            warnings.Report(file, context);
+            context.Out << PrintableText(file) << ": project\n";
             PrintInfo(context.Out, project.ScreenSaverInfo());
             PrintContents(context.Out, project);
+            warnings.PrintCount(context.Out);
             return ExitOk;
         }
 
         TScreenSaverInfo info;
         std::unique_ptr<TApplicationDataStream> data = LoadInstallerFile(file, info);
+        dataStart = data->DataStart();
         // A setup program carries a whole screensaver file behind the
         // description, and so ends with that file's trailer; a screensaver
         // file carries the project there.
@@ -138,23 +176,35 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
             return FileError(Name, file, "the carried screensaver file is damaged: " + e.Reason(), context);
         }
         if (carried) {
-            context.Out << file << ": setup program\n";
+            // What the setup program would install must be readable: its
+            // description and its project.
+            data->SetPosition(carried->Start);
+            TScreenSaverInfo carriedInfo;
+            TScreenSaverProject carriedProject;
+            if (!carriedInfo.LoadFromStream(*data) || !carriedProject.LoadFromStream(*data, warnings.Handler()))
+                return FileError(Name, file, "the carried screensaver file carries no project", context);
+            warnings.Report(file, context);
+            context.Out << PrintableText(file) << ": setup program\n";
             PrintInfo(context.Out, info);
             context.Out << "Carried screensaver file: " << Plural(size - rest, "byte") << '\n';
+            warnings.PrintCount(context.Out);
             return ExitOk;
         }
         data->SetPosition(rest);
         TScreenSaverProject project;
-        if (!project.LoadFromStream(*data))
+        if (!project.LoadFromStream(*data, warnings.Handler()))
             return FileError(Name, file, "cannot be read: the screensaver file carries no project", context);
-        context.Out << file << ": screensaver\n";
+        warnings.Report(file, context);
+        context.Out << PrintableText(file) << ": screensaver\n";
         PrintInfo(context.Out, info);
         PrintContents(context.Out, project);
+        warnings.PrintCount(context.Out);
         return ExitOk;
     } catch (const EFOpenError&) {
         throw;
     } catch (const Exception& e) {
-        return FileError(Name, file, std::string("cannot be read: ") + e.what(), context);
+        // What was skipped before the damage adds nothing to it.
+        return FileError(Name, file, FailureText(e, dataStart), context);
     }
 }
 

@@ -28,6 +28,9 @@ constexpr std::string_view ExportHelp =
     "\"nocteva import-json OUT.json FILE2\" turns the text back into a file that is\n"
     "byte for byte the same as FILE.\n"
     "\n"
+    "OUT.json must be a regular file (or a link to one) or not exist yet, and\n"
+    "FILE must not lie in OUT.files/.\n"
+    "\n"
     "Exit status: 0 when the JSON was written, 1 when FILE cannot be read or is\n"
     "damaged (nothing is written then), 2 on bad arguments.\n";
 
@@ -44,7 +47,8 @@ constexpr std::string_view ImportHelp =
     "in full as {\"$block\": ...}.\n"
     "\n"
     "FILE is replaced only when the whole file has been written; on any error it\n"
-    "is left as it was.\n"
+    "is left as it was. FILE must be a regular file (or a link to one) or not\n"
+    "exist yet, and must not be IN.json or lie in IN.files/.\n"
     "\n"
     "Exit status: 0 when FILE was written, 1 when IN.json cannot be read or is\n"
     "not valid (the message names the line and column), 2 on bad arguments.\n";
@@ -52,7 +56,8 @@ constexpr std::string_view ImportHelp =
 // Both directions read one file and write another; a damaged or invalid
 // input leaves nothing written.
 int RunConversion(std::string_view name, const std::vector<std::string>& args, std::string_view wrongCount,
-                  void (*convert)(const std::string& input, const std::string& output), const TCliContext& context)
+                  bool exporting, void (*convert)(const std::string& input, const std::string& output),
+                  const TCliContext& context)
 {
     const auto files = TwoFileArguments(name, args, wrongCount, context);
     if (!files)
@@ -60,25 +65,40 @@ int RunConversion(std::string_view name, const std::vector<std::string>& args, s
     const auto& [input, output] = *files;
     if (!CheckInputFile(name, input, context))
         return ExitFailure;
+    const auto writeTo = CheckOutputFile(name, output, {input}, context);
+    if (!writeTo)
+        return ExitFailure;
+    // The files beside the JSON text are inputs too (import), or are replaced
+    // as a whole (export): neither may hold the other side.
+    const std::string& json = exporting ? output : input;
+    const std::string filesFolder = JsonFilesFolder(exporting ? *writeTo : json);
+    if (exporting ? LiesInFolder(input, filesFolder) : LiesInFolder(*writeTo, filesFolder)) {
+        return FileError(name, exporting ? input : output,
+                         "lies in " + filesFolder + ", the folder of the JSON text's files; nothing was written",
+                         context);
+    }
 
     RegisterAllClasses();
     try {
-        convert(input, output);
+        convert(input, *writeTo);
+    } catch (const EWriteError& e) {
+        return FileError(name, output, FailureText(e), context);
     } catch (const Exception& e) {
-        return FileError(name, input, e.what(), context);
+        return FileError(name, input, FailureText(e), context);
     }
     return ExitOk;
 }
 
 int RunExport(const std::vector<std::string>& args, const TCliContext& context)
 {
-    return RunConversion(ExportName, args, "give the file to export and the JSON file to write", ExportJsonFile,
-                         context);
+    return RunConversion(ExportName, args, "give the file to export and the JSON file to write", true,
+                         ExportJsonFile, context);
 }
 
 int RunImport(const std::vector<std::string>& args, const TCliContext& context)
 {
-    return RunConversion(ImportName, args, "give the JSON file and the file to write", ImportJsonFile, context);
+    return RunConversion(ImportName, args, "give the JSON file and the file to write", false, ImportJsonFile,
+                         context);
 }
 
 } // namespace

@@ -267,7 +267,7 @@ std::int64_t TMediaManager::TotalFileSize() const
 {
     std::int64_t total = 0;
     for (int i = 0; i < MediaCount(); ++i)
-        total += static_cast<std::uint32_t>(Media(i)->FileSize);
+        total += Media(i)->FileSize; // as stored: a damaged negative size shows as such
     return total;
 }
 

@@ -1,5 +1,7 @@
 #include "core/persistence/PropertyBag.h"
 
+#include "core/platform/TextCodec.h"
+
 #include "core/persistence/LittleEndian.h"
 #include "core/platform/Streams.h"
 
@@ -270,13 +272,40 @@ void TPropertyBag::WritePropertyValue(const TReflectivePersistent& obj, int inde
 bool TPropertyBag::ReadObject(std::unique_ptr<TReflectivePersistent>& obj, const TPropertyBagErrorEvent& onError)
 {
     if (obj)
-        return DoReadObject(obj.get(), nullptr, onError);
-    return DoReadObject(nullptr, &obj, onError);
+        return AnnotatedRead(obj.get(), nullptr, onError);
+    return AnnotatedRead(nullptr, &obj, onError);
 }
 
 bool TPropertyBag::ReadObject(TReflectivePersistent& obj, const TPropertyBagErrorEvent& onError)
 {
-    return DoReadObject(&obj, nullptr, onError);
+    return AnnotatedRead(&obj, nullptr, onError);
+}
+
+bool TPropertyBag::AnnotatedRead(TReflectivePersistent* given, std::unique_ptr<TReflectivePersistent>* created,
+                                 const TPropertyBagErrorEvent& onError)
+{
+    try {
+        return DoReadObject(given, created, onError);
+    } catch (Exception& e) {
+        // The innermost read that sees the failure names the place.
+        if (e.ReadingPlace().empty() && e.ReadingOffset() < 0)
+            e.SetReadingPlace(ReadingPlace(), ErrorOffset());
+        throw;
+    }
+}
+
+std::string TPropertyBag::ReadingPlace() const
+{
+    const TReadingPlace& p = FReadingPlace;
+    if (p.ClassName.empty())
+        return {};
+    // Names come from the data: cut, so a damaged one stays readable.
+    const std::string cls = PrintableText(p.ClassName, 64);
+    if (p.Inner)
+        return "the inner data of a " + cls;
+    if (!p.Property.empty())
+        return "property \"" + PrintableText(p.Property, 64) + "\" of a " + cls;
+    return "an object of class " + cls;
 }
 
 void TPropertyBag::ReadObjectValue(const std::string& name, std::unique_ptr<TReflectivePersistent>& obj)
@@ -308,6 +337,7 @@ bool TPropertyBag::DoReadObject(TReflectivePersistent* given, std::unique_ptr<TR
     if (!Open(false))
         return false;
 
+    const TReadingPlace outerPlace = FReadingPlace;
     std::unique_ptr<TReflectivePersistent> fresh;
     TReflectivePersistent* target = given;
     std::int32_t isNil = 0;
@@ -320,6 +350,7 @@ bool TPropertyBag::DoReadObject(TReflectivePersistent* given, std::unique_ptr<TR
         if (isNil == 0) {
             std::string className;
             ReadStringValue("ClassName", className);
+            FReadingPlace = {className, {}, false};
             if (!target) {
                 if (const TReflectiveClass* cls = FindReflectiveClass(className)) {
                     fresh = cls->Create();
@@ -349,6 +380,8 @@ bool TPropertyBag::DoReadObject(TReflectivePersistent* given, std::unique_ptr<TR
                     ReadProperty(*target);
             guard.Close();
         }
+        FReadingPlace.Property.clear();
+        FReadingPlace.Inner = true;
         BeginBlockRead("InnerProperties");
         {
             TBlockReadGuard guard(*this);
@@ -358,6 +391,7 @@ bool TPropertyBag::DoReadObject(TReflectivePersistent* given, std::unique_ptr<TR
         }
     }
 
+    FReadingPlace = outerPlace;
     if (created && fresh)
         *created = std::move(fresh);
     return true;
@@ -368,6 +402,8 @@ void TPropertyBag::ReadProperty(TReflectivePersistent& obj)
     static const char* const routine = "TPropertyBag.ReadProperty";
     const std::string name = ReadNextBlock();
     TBlockReadGuard guard(*this);
+    FReadingPlace.Property = name;
+    FReadingPlace.Inner = false;
     int index = -1;
     if (obj.IndexOfProperty(name, index)) {
         std::int32_t type = -1;
@@ -380,6 +416,7 @@ void TPropertyBag::ReadProperty(TReflectivePersistent& obj)
         ReportError(pbePropertyNotFound, "TPropertyBag.ReadProperty : property not found", routine);
     }
     guard.Close();
+    FReadingPlace.Property.clear();
 }
 
 void TPropertyBag::ReadPropertyValue(TReflectivePersistent& obj, int index)

@@ -120,6 +120,12 @@ public:
     // Leaves a block on an error path; never throws.
     void EndBlockReadQuietly() noexcept;
 
+    // What was being read when reading stopped, in words: "property "Text" of
+    // a TScrollTextSequence", "the inner data of a TMediaItem", "an object of
+    // class TFoo"; empty outside any object. Kept after a failure, since the
+    // members it reads are not reset on the way out of a failed read.
+    std::string ReadingPlace() const;
+
 protected:
     std::string ErrorText(const std::string& message, const char* routine) const;
     // Where reading stands, for error texts; -1 when the medium cannot tell.
@@ -141,7 +147,18 @@ private:
     void WritePropertyValue(const TReflectivePersistent& obj, int index);
     void PopBlockName(const char* routine);
 
+    // Where reading stands, for ReadingPlace: restored on normal return only.
+    struct TReadingPlace {
+        std::string ClassName;
+        std::string Property;
+        bool Inner = false;
+    };
+    // Adds the reading place to a failure leaving a public read.
+    bool AnnotatedRead(TReflectivePersistent* given, std::unique_ptr<TReflectivePersistent>* created,
+                       const TPropertyBagErrorEvent& onError);
+
     const TReflectivePersistent* FCurrentObject = nullptr;
+    TReadingPlace FReadingPlace;
     TPropertyBagErrorEvent FOnError;
     std::vector<std::string> FBlockNames;
     std::vector<std::uint8_t> FChunkBuffer;

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using nocteva::test::RunCli;
 using nocteva::test::TByteBuilder;
 using nocteva::test::TRun;
@@ -491,4 +494,170 @@ TEST_F(CliTest, RenderRefusesBadArguments)
         EXPECT_THAT(run.Out, IsEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(out + "/frame-00000040.png"));
+}
+
+// ------------------------------------------------------------ safety of what the tool reads and writes
+
+namespace {
+
+// BYTES with the first occurrence of the stored text FROM (4-byte length,
+// then the characters) replaced by TO of the same length.
+std::string PatchedText(std::string bytes, const std::string& from, const std::string& to)
+{
+    EXPECT_EQ(from.size(), to.size());
+    const std::string length{static_cast<char>(from.size()), '\0', '\0', '\0'};
+    const std::size_t at = bytes.find(length + from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        bytes.replace(at + 4, to.size(), to);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(CliBuildTest, OutputsThatAreInputsOrNoRegularFilesAreRefused)
+{
+    const QString psc = SaveProject("Aurora", 1);
+    const std::string original = ReadAll(psc);
+    ASSERT_EQ(RunCli({"export-json", psc, FDir.filePath("Aurora.json")}).ExitCode, 0);
+    const QString json = FDir.filePath("Aurora.json");
+    const std::string originalJson = ReadAll(json);
+    const QString other = Write("other.scr", "other");
+    ASSERT_TRUE(QFile::link(psc, FDir.filePath("link.psc")));
+    ASSERT_TRUE(QFile::link(json, FDir.filePath("link.json")));
+    ASSERT_TRUE(QFile::link("/dev/null", FDir.filePath("null.scr")));
+    ASSERT_TRUE(QFile::link(FDir.filePath("missing"), FDir.filePath("dangling.scr")));
+    ASSERT_EQ(::link(psc.toLocal8Bit().constData(), FDir.filePath("hard.psc").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::mkfifo(FDir.filePath("fifo.scr").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.scr"));
+    ASSERT_TRUE(QDir(FDir.path()).mkpath("Aurora.files/sub"));
+    const std::string inJsonFiles = FDir.filePath("Aurora.files/sub/x.psc").toStdString();
+    const std::string sameFile = "is the same file as the input";
+    const std::string noRegularFile = "is not a regular file";
+    struct TCase {
+        QStringList Args;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {{"build-scr", psc, psc}, sameFile},
+        {{"build-setup", psc, FDir.filePath("hard.psc")}, sameFile},
+        {{"build-scr", psc, FDir.filePath("./link.psc")}, sameFile},
+        {{"export-json", psc, FDir.filePath("link.psc")}, sameFile},
+        {{"import-json", json, FDir.filePath("link.json")}, sameFile},
+        {{"build-scr", psc, FDir.filePath("fifo.scr")}, noRegularFile},
+        {{"build-scr", psc, FDir.filePath("folder.scr")}, noRegularFile},
+        {{"build-setup", psc, FDir.filePath("null.scr")}, "is a link to something that is not a regular file"},
+        {{"import-json", json, FDir.filePath("dangling.scr")}, "is a link to something that is not a regular file"},
+        // The folder of a JSON text's files is its input (import) or replaced whole (export).
+        {{"import-json", json, QString::fromStdString(inJsonFiles)}, "the folder of the JSON text's files"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TRun r = RunCli(c.Args);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_THAT(r.Err, HasSubstr(c.Message));
+        EXPECT_THAT(r.Err, HasSubstr("nothing was written"));
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    }
+    EXPECT_EQ(ReadAll(psc), original);
+    EXPECT_EQ(ReadAll(json), originalJson);
+    EXPECT_TRUE(QFileInfo(FDir.filePath("null.scr")).isSymLink());
+    EXPECT_TRUE(QFileInfo(FDir.filePath("folder.scr")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(inJsonFiles)));
+
+    // A project inside the export's folder would go with the folder.
+    ASSERT_TRUE(QFile::copy(psc, QString::fromStdString(inJsonFiles)));
+    TRun r = RunCli({"export-json", QString::fromStdString(inJsonFiles), json});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Err, HasSubstr("the folder of the JSON text's files"));
+    EXPECT_EQ(ReadAll(QString::fromStdString(inJsonFiles)), original);
+
+    // A link to a regular file is followed: the link stays, its file is replaced.
+    ASSERT_TRUE(QFile::link(other, FDir.filePath("to-other.scr")));
+    r = RunCli({"build-scr", psc, FDir.filePath("to-other.scr")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(QFileInfo(FDir.filePath("to-other.scr")).isSymLink());
+    EXPECT_GT(QFileInfo(other).size(), 5);
+}
+
+TEST_F(CliBuildTest, InfoDescribesAProjectOfAnotherVersionWithWarnings)
+{
+    // Another version's property and class: the names this one does not know.
+    std::string bytes = ReadAll(SaveProject("Aurora", 2));
+    bytes = PatchedText(bytes, "CreatorLicense", "CreatorLicenze");
+    bytes = PatchedText(bytes, "TSequence", "TSequencZ");
+    const QString psc = Write("Other.psc", bytes);
+
+    TRun r = RunCli({"info", psc});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(r.Out, HasSubstr("Screensaver name: Aurora\n"));
+    EXPECT_THAT(r.Out, HasSubstr("Licence text: not set\n"));
+    EXPECT_THAT(r.Out, HasSubstr("Sequences: 1\n"));
+    EXPECT_THAT(r.Out, HasSubstr("Warnings: 2 "));
+    EXPECT_THAT(r.Err, HasSubstr("nocteva info: warning: " + psc.toStdString() +
+                                 ": property \"CreatorLicenze\" of a TScreenSaverInfo: "));
+    EXPECT_THAT(r.Err, HasSubstr("unkown class TSequencZ"));
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 2) << r.Err;
+
+    // The builds read it the same way.
+    r = RunCli({"build-scr", psc, FDir.filePath("Other.scr")});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(r.Err, HasSubstr("warning: " + psc.toStdString() + ": property \"CreatorLicenze\""));
+}
+
+TEST_F(CliBuildTest, InfoReadsTheScreensaverASetupProgramCarries)
+{
+    const QString psc = SaveProject("Aurora", 2, std::string(1234, 'p'));
+    const QString scr = FDir.filePath("Aurora.scr"), setup = FDir.filePath("Setup_Aurora");
+    ASSERT_EQ(RunCli({"build-scr", psc, scr}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"build-setup", psc, setup}).ExitCode, 0);
+    // The carried screensaver loses the last 100 bytes of its project; both
+    // trailers stay as they were.
+    const std::string good = ReadAll(scr), setupBytes = ReadAll(setup);
+    ASSERT_EQ(setupBytes.substr(setupBytes.size() - 16 - good.size(), good.size()), good);
+    const std::string cutScr = good.substr(0, good.size() - 16 - 100) + good.substr(good.size() - 16);
+    const std::string cutSetup = setupBytes.substr(0, setupBytes.size() - 16 - good.size()) + cutScr +
+                                 setupBytes.substr(setupBytes.size() - 16);
+    for (const QString& file : {Write("Cut.scr", cutScr), Write("Setup_Cut", cutSetup)}) {
+        SCOPED_TRACE(file.toStdString());
+        const TRun r = RunCli({"info", file});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_THAT(r.Err, StartsWith("nocteva info: " + file.toStdString() + ": cannot be read at byte "));
+        EXPECT_THAT(r.Out, IsEmpty());
+    }
+}
+
+TEST_F(CliBuildTest, MessagesOnDamagedFilesAreOneLineNamingFileAndPlace)
+{
+    const std::string good = ReadAll(SaveProject("Aurora", 2, std::string(1234, 'p')));
+    const QString cut = Write("Cut.psc", good.substr(0, good.size() - 200));
+    for (const char* command : {"info", "build-scr", "build-setup"}) {
+        SCOPED_TRACE(command);
+        QStringList args{command, cut};
+        if (std::string(command) != "info")
+            args << FDir.filePath("out");
+        const TRun r = RunCli(args);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_THAT(r.Err, StartsWith(std::string("nocteva ") + command + ": " + cut.toStdString() +
+                                      ": cannot be read at byte "));
+        EXPECT_THAT(r.Err, HasSubstr(", in "));
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+        EXPECT_FALSE(QFileInfo::exists(FDir.filePath("out")));
+    }
+}
+
+TEST_F(CliBuildTest, TextsFromFilesCannotDriveTheTerminal)
+{
+    nocteva::TScreenSaverProject project;
+    project.SetName("Evil");
+    project.SetFolder(FDir.path().toStdString());
+    project.ScreenSaverInfo().ScreenSaverName = "\x1B]0;owned\x07\x1B[2J\nResolution: 9x9";
+    project.ScreenSaverInfo().ProductName = "\xC2\x9D" "0;x"; // a C1 control
+    project.InsertSequence(-1, std::make_unique<nocteva::TSequence>());
+    project.SaveToFile(FDir.filePath("Evil.psc").toStdString());
+    const TRun r = RunCli({"info", FDir.filePath("Evil.psc")});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(r.Out, HasSubstr("Screensaver name: \\x1B]0;owned\\x07\\x1B[2J\\nResolution: 9x9\n"));
+    EXPECT_THAT(r.Out, HasSubstr("Product: \\xC2\\x9D0;x"));
+    EXPECT_EQ(r.Out.find('\x1B'), std::string::npos);
 }

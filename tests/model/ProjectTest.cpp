@@ -244,6 +244,10 @@ TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
     m.DeleteMedia(index);
     EXPECT_EQ(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), idA2 + 1);
     EXPECT_EQ(m.TotalFileSize(), 10 + 11 + 5);
+    // A damaged stored size counts as stored, never wrapped to a huge one.
+    m.Media(0)->FileSize = -1;
+    EXPECT_EQ(m.TotalFileSize(), -1 + 11 + 5);
+    m.Media(0)->FileSize = 10;
     EXPECT_THROW(m.AddMedia((Dir / "missing.bin").string(), TMediaType::mtImage), EFOpenError);
 
     // Working files carry the stored extension inside the temporary folder.
