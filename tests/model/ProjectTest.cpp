@@ -61,6 +61,26 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The bytes with the value behind the N-th (from 0) value name NAME
+    // replaced; a value follows its name directly.
+    static std::string Patched(std::string bytes, const std::string& name, int occurrence, const std::string& value)
+    {
+        const std::string text = std::string(1, static_cast<char>(name.size())) + std::string(3, '\0') + name;
+        std::size_t at = bytes.find(text);
+        for (int i = 0; i < occurrence && at != std::string::npos; ++i)
+            at = bytes.find(text, at + 1);
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos)
+            bytes.replace(at + text.size(), value.size(), value);
+        return bytes;
+    }
+    static std::string Little(std::uint64_t v, int size)
+    {
+        std::string bytes;
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(v >> (8 * i));
+        return bytes;
+    }
     static std::unique_ptr<TUsingSequence> Sequence(std::int32_t duration, std::int32_t media = 0,
                                                     std::int32_t music = 0, std::string font = {})
     {
@@ -244,7 +264,11 @@ TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
     m.DeleteMedia(index);
     EXPECT_EQ(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), idA2 + 1);
     EXPECT_EQ(m.TotalFileSize(), 10 + 11 + 5);
+    // An attempt that fails spends its number all the same.
     EXPECT_THROW(m.AddMedia((Dir / "missing.bin").string(), TMediaType::mtImage), EFOpenError);
+    EXPECT_THROW(m.AddMedia(Dir.string(), TMediaType::mtImage), EFOpenError);
+    EXPECT_EQ(m.LastMediaId(), idA2 + 3);
+    EXPECT_EQ(m.AddMedia(File("d.bin", "fourth"), TMediaType::mtImage), idA2 + 4);
 
     // Working files carry the stored extension inside the temporary folder.
     const TMedia* media = m.FindMedia(idB);
@@ -253,6 +277,42 @@ TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
     EXPECT_EQ(fs::path(media->WorkingFileName()).filename().string().substr(0, 9), "SCR_MEDIA");
     EXPECT_EQ(fs::path(media->WorkingFileName()).extension(), ".bin");
     EXPECT_EQ(Read(media->WorkingFileName()), "second file");
+}
+
+TEST_F(ModelFiles, DamagedLastMediaIdNeverLeadsToANumberInUse)
+{
+    TMemoryStream stream;
+    {
+        TMediaManager m;
+        m.AddMedia(File("a.bin", "first"), TMediaType::mtImage);
+        m.AddMedia(File("b.bin", "second"), TMediaType::mtImage);
+        m.SaveToStream(stream);
+    }
+    const std::string saved(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+    struct Case {
+        std::int32_t stored;
+        std::int32_t next; // the number the next media gets
+    };
+    for (const Case c : {Case{1, 3}, Case{-5, 3}, Case{INT32_MIN, 3}, Case{40, 41}}) {
+        const std::string damaged = Patched(saved, "LastMediaId", 0, Little(static_cast<std::uint32_t>(c.stored), 4));
+        TMemoryStream in;
+        in.WriteBuffer(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+        in.SetPosition(0);
+        TMediaManager m;
+        ASSERT_TRUE(m.LoadFromStream(in));
+        ASSERT_EQ(m.MediaCount(), 2);
+        EXPECT_EQ(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), c.next) << c.stored;
+    }
+    // All numbers given: nothing wraps round to numbers in use.
+    TMemoryStream in;
+    const std::string full = Patched(saved, "LastMediaId", 0, Little(INT32_MAX, 4));
+    in.WriteBuffer(full.data(), static_cast<std::int64_t>(full.size()));
+    in.SetPosition(0);
+    TMediaManager m;
+    ASSERT_TRUE(m.LoadFromStream(in));
+    EXPECT_THROW(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), Exception);
+    EXPECT_EQ(m.LastMediaId(), INT32_MAX);
+    EXPECT_EQ(m.MediaCount(), 2);
 }
 
 TEST_F(ModelFiles, HostileExtensionsStayInTheTemporaryFolder)
