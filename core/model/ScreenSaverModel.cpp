@@ -6,6 +6,7 @@
 #include "core/persistence/PropertyBag.h"
 #include "core/persistence/RegistryPropertyBag.h"
 #include "core/platform/Streams.h"
+#include "core/platform/TextCodec.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <cerrno>
@@ -429,7 +430,8 @@ int TScreenSaverProject::FontUseCount(const std::string& fontName) const
     int uses = 0;
     for (int i = 0; i < FSequences->Count(); ++i) {
         const TSequence* s = FSequences->Items(i);
-        if (s->IsTextSequence() && s->FontName() == fontName)
+        // Font names ignore case, as the font list and the font lookup do.
+        if (s->IsTextSequence() && SameTextUtf8(s->FontName(), fontName))
             ++uses;
     }
     return uses;

@@ -54,6 +54,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(TempFolder()))
             names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
     static std::string Read(const std::string& path)
@@ -406,6 +407,46 @@ TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
     q.SaveProject(kIgnore);
     EXPECT_EQ(q.FontManager().FontCount(), 0);
     EXPECT_FALSE(fs::exists(fontFile));
+}
+
+TEST_F(ModelFiles, FontNamesCompareWithoutRegardToCase)
+{
+    // What a reload of the saved file finds: the number of fonts, and
+    // whether the first carries data.
+    const auto reloaded = [](const TScreenSaverProject& p) {
+        TScreenSaverProject q;
+        q.LoadProject(p.ProjectFileName(), kIgnore);
+        return std::make_pair(q.FontManager().FontCount(),
+                              q.FontManager().FontCount() > 0 && q.FontManager().Fonts(0)->IsEmbedded());
+    };
+
+    // The font of a text renamed in another spelling.
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Renamed.psc").string());
+    p.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
+    p.SaveProject(kIgnore);
+    ASSERT_EQ(p.FontManager().FontCount(), 1);
+    // What was written is what the font says of itself.
+    EXPECT_TRUE(p.FontManager().Fonts(0)->IsEmbedded());
+    static_cast<TUsingSequence*>(p.Sequences().Items(0))->Font = "DEJAVU SANS";
+    EXPECT_EQ(p.FontUseCount("DejaVu Sans"), 1);
+    p.SaveProject(kIgnore);
+    EXPECT_EQ(p.FontManager().FontCount(), 1);
+    EXPECT_EQ(reloaded(p), std::make_pair(1, true));
+
+    // Two spellings, the first deleted.
+    TScreenSaverProject two;
+    two.SetFileName((Dir / "Two.psc").string());
+    two.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
+    two.InsertSequence(-1, Sequence(100, 0, 0, "DEJAVU SANS"));
+    two.SaveProject(kIgnore);
+    EXPECT_EQ(two.FontUseCount("dejavu sans"), 2);
+    two.DeleteSequence(0);
+    two.SaveProject(kIgnore);
+    EXPECT_EQ(reloaded(two), std::make_pair(1, true));
+    int index = -1;
+    EXPECT_TRUE(two.FontManager().IndexOfFont("dejavu SANS", index));
+    EXPECT_EQ(index, 0);
 }
 
 TEST_F(ModelFiles, SettingsStoreKeepsObjectsUnderTheirKeys)
