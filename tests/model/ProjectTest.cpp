@@ -449,6 +449,35 @@ TEST_F(ModelFiles, FontNamesCompareWithoutRegardToCase)
     EXPECT_EQ(index, 0);
 }
 
+TEST_F(ModelFiles, ALoadThatFailsRemovesTheWorkingFilesItMade)
+{
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Whole.psc").string());
+    const std::int32_t a = p.MediaManager().AddMedia(File("a.bin", "first media"), TMediaType::mtImage);
+    const std::int32_t b = p.MediaManager().AddMedia(File("b.bin", "second media"), TMediaType::mtMusicSound);
+    p.InsertSequence(-1, Sequence(100, a, b, "DejaVu Sans"));
+    p.SaveProject(kIgnore);
+    const std::string whole = Read(p.ProjectFileName());
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the second stream states -2^63 bytes", Patched(whole, "StreamSize", 1, Little(std::uint64_t{1} << 63, 8))},
+        {"the second stream states -1 bytes", Patched(whole, "StreamSize", 1, Little(~std::uint64_t{0}, 8))},
+        {"cut inside the font data", whole.substr(0, whole.size() - 1000)},
+    };
+    for (const Case& c : cases) {
+        const std::string damaged = File("damaged.psc", c.bytes);
+        const auto before = TempFiles();
+        TScreenSaverProject q;
+        EXPECT_THROW(q.LoadProject(damaged, nullptr), Exception) << c.what;
+        EXPECT_EQ(TempFiles(), before) << c.what;
+        EXPECT_EQ(q.MediaManager().MediaCount(), 0) << c.what;
+    }
+}
+
 TEST_F(ModelFiles, SettingsStoreKeepsObjectsUnderTheirKeys)
 {
     const std::string key = "Software\\Karvelo\\Nocteva\\CurrentUserInfo";
