@@ -129,6 +129,7 @@ void TEmbeddedFont::WriteInnerProperties(TPropertyBag& bag) const
     std::string systemFile;
     if (!file && QueryFontFile(Name, systemFile))
         file = OpenFontFile(systemFile);
+    FIsEmbedded = file != nullptr;
     bag.BeginBlockWrite("EmbeddedFontData");
     if (file) {
         const std::int64_t size = file->Size();

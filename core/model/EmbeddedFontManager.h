@@ -37,7 +37,8 @@ public:
 private:
     void Uninstall();
     TEmbeddedFontManager* FManager = nullptr;
-    bool FIsEmbedded = false;
+    // What the last read or write of the font carried.
+    mutable bool FIsEmbedded = false;
     TTempFile FFontFile;
     int FInstalledId = -1;
 };

@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -179,16 +181,23 @@ std::int32_t TMediaManager::AddMedia(const std::string& fileName, TMediaType med
 {
     double age = 0;
     std::int64_t size = 0;
-    if (!FileAgeAndSize(fileName, age, size))
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno ? errno : ENOENT));
-    const auto size32 = static_cast<std::int32_t>(size);
-    for (int i = 0; i < MediaCount(); ++i) {
-        TMedia* m = Media(i);
-        if (m->FileSize == size32 && m->FileDate == age && m->OriginalFileName == fileName)
-            return m->MediaID;
+    const bool found = FileAgeAndSize(fileName, age, size);
+    const int error = errno ? errno : ENOENT;
+    if (found) {
+        const auto size32 = static_cast<std::int32_t>(size);
+        for (int i = 0; i < MediaCount(); ++i) {
+            TMedia* m = Media(i);
+            if (m->FileSize == size32 && m->FileDate == age && m->OriginalFileName == fileName)
+                return m->MediaID;
+        }
     }
-    // The number is spent even when the file then cannot be copied.
+    // Every attempt spends its number, also one whose file then cannot be
+    // opened or copied; numbers only ever count up.
+    if (FLastMediaId == INT32_MAX)
+        throw Exception("No media number is left in this project");
     const std::int32_t id = ++FLastMediaId;
+    if (!found)
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
     FMediaList->Add(std::make_unique<TMedia>(this, mediaType, fileName, id));
     return id;
 }
@@ -291,6 +300,11 @@ void TMediaManager::ReadInnerProperties(TPropertyBag& bag)
     TReflectivePersistent::ReadInnerProperties(bag);
     bag.ReadObjectValue("MediaList", *FMediaList);
     bag.ReadIntegerValue("LastMediaId", FLastMediaId);
+    // Damaged data may state fewer numbers given than its media carry: the
+    // next number must still be a new one, and never 0.
+    FLastMediaId = std::max(FLastMediaId, 0);
+    for (int i = 0; i < MediaCount(); ++i)
+        FLastMediaId = std::max(FLastMediaId, Media(i)->MediaID);
     LinkMedia();
 }
 

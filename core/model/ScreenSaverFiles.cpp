@@ -210,8 +210,8 @@ void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TS
 {
     TApplicationDataStream data(fileName, ReadShared);
     LoadObject(info, data, fileName);
-    if (project)
-        LoadObject(*project, data, fileName);
+    if (project && !project->LoadProjectFromStream(data))
+        throw EAppstreamError("\"" + fileName + "\" carries no " + project->ClassName() + " object");
 }
 
 std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fileName, TScreenSaverInfo& info)

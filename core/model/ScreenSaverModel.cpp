@@ -6,6 +6,7 @@
 #include "core/persistence/PropertyBag.h"
 #include "core/persistence/RegistryPropertyBag.h"
 #include "core/platform/Streams.h"
+#include "core/platform/TextCodec.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <cerrno>
@@ -239,20 +240,28 @@ void TScreenSaverProject::LinkSequences()
         FSequences->Items(i)->SetProject(this);
 }
 
-void TScreenSaverProject::LoadProject(const std::string& fileName, const TPropertyBagErrorEvent& onError)
+bool TScreenSaverProject::LoadProjectFromStream(TStream& stream, const TPropertyBagErrorEvent& onError)
 {
-    // Read into a new project first: a file that cannot be read leaves this
-    // project as it was.
+    // Read into a new project first: data that cannot be read leaves this
+    // project as it was, and the working files and fonts of what was read
+    // before the failure go with the new one.
     TScreenSaverProject loaded;
-    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-    stream.SetReadAhead(TFileStream::StreamingBuffer);
     if (!loaded.LoadFromStream(stream, onError))
-        throw EReadError();
+        return false;
     std::swap(FScreenSaverInfo, loaded.FScreenSaverInfo);
     std::swap(FSequences, loaded.FSequences);
     std::swap(FMediaManager, loaded.FMediaManager);
     std::swap(FFontManager, loaded.FFontManager);
     LinkSequences();
+    return true;
+}
+
+void TScreenSaverProject::LoadProject(const std::string& fileName, const TPropertyBagErrorEvent& onError)
+{
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    stream.SetReadAhead(TFileStream::StreamingBuffer);
+    if (!LoadProjectFromStream(stream, onError))
+        throw EReadError();
     const std::size_t slash = fileName.find_last_of('/');
     FFolder = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
     FHasFile = true;
@@ -429,7 +438,8 @@ int TScreenSaverProject::FontUseCount(const std::string& fontName) const
     int uses = 0;
     for (int i = 0; i < FSequences->Count(); ++i) {
         const TSequence* s = FSequences->Items(i);
-        if (s->IsTextSequence() && s->FontName() == fontName)
+        // Font names ignore case, as the font list and the font lookup do.
+        if (s->IsTextSequence() && SameTextUtf8(s->FontName(), fontName))
             ++uses;
     }
     return uses;

@@ -101,6 +101,11 @@ public:
     // Reads the project file. The project's name comes from the data. On
     // failure the exception escapes and this project is left as it was.
     void LoadProject(const std::string& fileName, const TPropertyBagErrorEvent& onError);
+    // Reads the project object from a stream the same way: on failure this
+    // project is left as it was and nothing made by the read remains (no
+    // working file, no installed font). False, with the project unchanged,
+    // when the stream holds no object.
+    bool LoadProjectFromStream(TStream& stream, const TPropertyBagErrorEvent& onError = {});
     // Name and folder from a file name (a.b.psc names the project a.b).
     void SetFileName(const std::string& fileName);
     // Stamps the description, rebuilds the font list, drops unused media and

@@ -6,6 +6,7 @@
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
+#include "core/model/TempFiles.h"
 #include "core/platform/Dialogs.h"
 #include "core/translation/Dictionary.h"
 
@@ -374,6 +375,35 @@ TEST_F(ScreenSaverFiles, MissingOrDamagedDataIsReportedAsAReadError)
 
     // A program file that cannot be opened is not a data error.
     EXPECT_THROW(ReadScreenSaverInfo(info, Out("none.scr")), EFOpenError);
+}
+
+TEST_F(ScreenSaverFiles, AProjectThatFailsToLoadLeavesNoWorkingFilesAndTheProjectAsItWas)
+{
+    for (const char* name : {"a.bin", "b.bin"}) {
+        WriteFile(Out(name), std::string("media ") + name);
+        FProject.MediaManager().AddMedia(Out(name), TMediaType::mtImage);
+    }
+    const std::string file = Out("Aurora.scr");
+    BuildScreenSaver(FProject, file);
+    // The second media's stream states -2^63 bytes.
+    std::string bytes = ReadFile(file);
+    const std::string name("\x0a\0\0\0StreamSize", 14);
+    const std::size_t at = bytes.find(name, bytes.find(name) + 1);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + name.size(), 8, std::string("\0\0\0\0\0\0\0\x80", 8));
+    WriteFile(file, bytes);
+
+    std::vector<std::string> before = FolderEntries(TempFolder());
+    TScreenSaverInfo info;
+    TScreenSaverProject project;
+    project.SetName("Kept");
+    EXPECT_THROW(LoadScreenSaverFile(file, info, &project), Exception);
+    std::vector<std::string> after = FolderEntries(TempFolder());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(project.Name(), "Kept");
+    EXPECT_EQ(project.MediaManager().MediaCount(), 0);
 }
 
 TEST_F(ScreenSaverFiles, SetupCarriesTheInfoThenExactlyTheScreenSaverFile)

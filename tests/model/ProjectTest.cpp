@@ -54,12 +54,33 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(TempFolder()))
             names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
     static std::string Read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The bytes with the value behind the N-th (from 0) value name NAME
+    // replaced; a value follows its name directly.
+    static std::string Patched(std::string bytes, const std::string& name, int occurrence, const std::string& value)
+    {
+        const std::string text = std::string(1, static_cast<char>(name.size())) + std::string(3, '\0') + name;
+        std::size_t at = bytes.find(text);
+        for (int i = 0; i < occurrence && at != std::string::npos; ++i)
+            at = bytes.find(text, at + 1);
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos)
+            bytes.replace(at + text.size(), value.size(), value);
+        return bytes;
+    }
+    static std::string Little(std::uint64_t v, int size)
+    {
+        std::string bytes;
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(v >> (8 * i));
+        return bytes;
     }
     static std::unique_ptr<TUsingSequence> Sequence(std::int32_t duration, std::int32_t media = 0,
                                                     std::int32_t music = 0, std::string font = {})
@@ -248,7 +269,11 @@ TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
     m.Media(0)->FileSize = -1;
     EXPECT_EQ(m.TotalFileSize(), -1 + 11 + 5);
     m.Media(0)->FileSize = 10;
+    // An attempt that fails spends its number all the same.
     EXPECT_THROW(m.AddMedia((Dir / "missing.bin").string(), TMediaType::mtImage), EFOpenError);
+    EXPECT_THROW(m.AddMedia(Dir.string(), TMediaType::mtImage), EFOpenError);
+    EXPECT_EQ(m.LastMediaId(), idA2 + 3);
+    EXPECT_EQ(m.AddMedia(File("d.bin", "fourth"), TMediaType::mtImage), idA2 + 4);
 
     // Working files carry the stored extension inside the temporary folder.
     const TMedia* media = m.FindMedia(idB);
@@ -257,6 +282,42 @@ TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
     EXPECT_EQ(fs::path(media->WorkingFileName()).filename().string().substr(0, 9), "SCR_MEDIA");
     EXPECT_EQ(fs::path(media->WorkingFileName()).extension(), ".bin");
     EXPECT_EQ(Read(media->WorkingFileName()), "second file");
+}
+
+TEST_F(ModelFiles, DamagedLastMediaIdNeverLeadsToANumberInUse)
+{
+    TMemoryStream stream;
+    {
+        TMediaManager m;
+        m.AddMedia(File("a.bin", "first"), TMediaType::mtImage);
+        m.AddMedia(File("b.bin", "second"), TMediaType::mtImage);
+        m.SaveToStream(stream);
+    }
+    const std::string saved(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+    struct Case {
+        std::int32_t stored;
+        std::int32_t next; // the number the next media gets
+    };
+    for (const Case c : {Case{1, 3}, Case{-5, 3}, Case{INT32_MIN, 3}, Case{40, 41}}) {
+        const std::string damaged = Patched(saved, "LastMediaId", 0, Little(static_cast<std::uint32_t>(c.stored), 4));
+        TMemoryStream in;
+        in.WriteBuffer(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+        in.SetPosition(0);
+        TMediaManager m;
+        ASSERT_TRUE(m.LoadFromStream(in));
+        ASSERT_EQ(m.MediaCount(), 2);
+        EXPECT_EQ(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), c.next) << c.stored;
+    }
+    // All numbers given: nothing wraps round to numbers in use.
+    TMemoryStream in;
+    const std::string full = Patched(saved, "LastMediaId", 0, Little(INT32_MAX, 4));
+    in.WriteBuffer(full.data(), static_cast<std::int64_t>(full.size()));
+    in.SetPosition(0);
+    TMediaManager m;
+    ASSERT_TRUE(m.LoadFromStream(in));
+    EXPECT_THROW(m.AddMedia(File("c.bin", "third"), TMediaType::mtImage), Exception);
+    EXPECT_EQ(m.LastMediaId(), INT32_MAX);
+    EXPECT_EQ(m.MediaCount(), 2);
 }
 
 TEST_F(ModelFiles, HostileExtensionsStayInTheTemporaryFolder)
@@ -350,6 +411,75 @@ TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
     q.SaveProject(kIgnore);
     EXPECT_EQ(q.FontManager().FontCount(), 0);
     EXPECT_FALSE(fs::exists(fontFile));
+}
+
+TEST_F(ModelFiles, FontNamesCompareWithoutRegardToCase)
+{
+    // What a reload of the saved file finds: the number of fonts, and
+    // whether the first carries data.
+    const auto reloaded = [](const TScreenSaverProject& p) {
+        TScreenSaverProject q;
+        q.LoadProject(p.ProjectFileName(), kIgnore);
+        return std::make_pair(q.FontManager().FontCount(),
+                              q.FontManager().FontCount() > 0 && q.FontManager().Fonts(0)->IsEmbedded());
+    };
+
+    // The font of a text renamed in another spelling.
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Renamed.psc").string());
+    p.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
+    p.SaveProject(kIgnore);
+    ASSERT_EQ(p.FontManager().FontCount(), 1);
+    // What was written is what the font says of itself.
+    EXPECT_TRUE(p.FontManager().Fonts(0)->IsEmbedded());
+    static_cast<TUsingSequence*>(p.Sequences().Items(0))->Font = "DEJAVU SANS";
+    EXPECT_EQ(p.FontUseCount("DejaVu Sans"), 1);
+    p.SaveProject(kIgnore);
+    EXPECT_EQ(p.FontManager().FontCount(), 1);
+    EXPECT_EQ(reloaded(p), std::make_pair(1, true));
+
+    // Two spellings, the first deleted.
+    TScreenSaverProject two;
+    two.SetFileName((Dir / "Two.psc").string());
+    two.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
+    two.InsertSequence(-1, Sequence(100, 0, 0, "DEJAVU SANS"));
+    two.SaveProject(kIgnore);
+    EXPECT_EQ(two.FontUseCount("dejavu sans"), 2);
+    two.DeleteSequence(0);
+    two.SaveProject(kIgnore);
+    EXPECT_EQ(reloaded(two), std::make_pair(1, true));
+    int index = -1;
+    EXPECT_TRUE(two.FontManager().IndexOfFont("dejavu SANS", index));
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(ModelFiles, ALoadThatFailsRemovesTheWorkingFilesItMade)
+{
+    TScreenSaverProject p;
+    p.SetFileName((Dir / "Whole.psc").string());
+    const std::int32_t a = p.MediaManager().AddMedia(File("a.bin", "first media"), TMediaType::mtImage);
+    const std::int32_t b = p.MediaManager().AddMedia(File("b.bin", "second media"), TMediaType::mtMusicSound);
+    p.InsertSequence(-1, Sequence(100, a, b, "DejaVu Sans"));
+    p.SaveProject(kIgnore);
+    const std::string whole = Read(p.ProjectFileName());
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the second stream states -2^63 bytes", Patched(whole, "StreamSize", 1, Little(std::uint64_t{1} << 63, 8))},
+        {"the second stream states -1 bytes", Patched(whole, "StreamSize", 1, Little(~std::uint64_t{0}, 8))},
+        {"cut inside the font data", whole.substr(0, whole.size() - 1000)},
+    };
+    for (const Case& c : cases) {
+        const std::string damaged = File("damaged.psc", c.bytes);
+        const auto before = TempFiles();
+        TScreenSaverProject q;
+        EXPECT_THROW(q.LoadProject(damaged, nullptr), Exception) << c.what;
+        EXPECT_EQ(TempFiles(), before) << c.what;
+        EXPECT_EQ(q.MediaManager().MediaCount(), 0) << c.what;
+    }
 }
 
 TEST_F(ModelFiles, SettingsStoreKeepsObjectsUnderTheirKeys)
