@@ -1,5 +1,6 @@
 #include "apps/cli/CliCommand.h"
 
+#include "core/platform/Dialogs.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
 
@@ -89,6 +90,18 @@ int RunCli(const std::vector<std::string>& args, const TCliContext& context)
             return ExitOk;
         }
     }
+    // A message box that the core raises on the way (a font that cannot be
+    // installed while a project is read) is a warning line here, never a
+    // window: the tool may run without a screen, from a script.
+    struct TPresenterScope {
+        TDialogPresenter Previous;
+        ~TPresenterScope() { SetDialogPresenter(std::move(Previous)); }
+    } presenter{SetDialogPresenter(
+        {[&](const std::string& caption, const std::string& text, unsigned) {
+             context.Error(command->Name, "warning: " + (caption.empty() ? text : caption + ": " + text));
+             return idOK;
+         },
+         [](const std::string&, const std::string&, std::string&) { return false; }})};
     try {
         return command->Run(rest, context);
     } catch (const Exception& e) {

@@ -12,13 +12,11 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/StreamBagDump.h"
+#include "core/platform/DateTime.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 #include "core/translation/Dictionary.h"
 
-#include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <ostream>
 
 namespace nocteva::cli {
@@ -39,28 +37,6 @@ constexpr std::string_view Help =
     "\n"
     "Exit status: 0 when the file was read, 1 when it cannot be read or is\n"
     "damaged, 2 on bad arguments.\n";
-
-// A date-time value counts days since 1899-12-30 (local time); its fraction
-// is the time of day.
-std::string DateTimeText(double value)
-{
-    using namespace std::chrono;
-    if (!std::isfinite(value) || value < 0 || value > 2958466.0) // up to the year 9999
-        return std::to_string(value) + " (not a date)";
-    const double wholeDays = std::floor(value);
-    auto seconds = static_cast<long long>(std::llround((value - wholeDays) * 86400.0));
-    auto day = sys_days(year(1899) / December / 30) + days(static_cast<long long>(wholeDays));
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        day += days(1);
-    }
-    const year_month_day ymd(day);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), seconds / 3600,
-                  seconds / 60 % 60, seconds % 60);
-    return text;
-}
 
 std::string CreatorText(const TPersonalInfo& creator)
 {
@@ -136,20 +112,16 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     RegisterAllClasses();
     InitializeTranslation();
 
-    std::optional<TDataRegion> appended;
-    {
-        TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
-        try {
-            appended = FindApplicationData(stream);
-        } catch (const EStreamDumpError& e) {
-            return FileError(Name, file, e.what(), context);
-        }
-    }
-
     TWarnings warnings;
     std::int64_t dataStart = 0; // where the data being read starts in the file
     try {
-        if (!appended) {
+        TFileLayout layout;
+        try {
+            layout = DetectFileLayout(file);
+        } catch (const EStreamDumpError& e) {
+            return FileError(Name, file, e.what(), context);
+        }
+        if (layout.Kind == TFileKind::Project) {
             TScreenSaverProject project;
             if (!project.LoadFromFile(file, warnings.Handler()))
                 return FileError(Name, file, "the file is empty", context);
@@ -163,22 +135,11 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
 
         TScreenSaverInfo info;
         std::unique_ptr<TApplicationDataStream> data = LoadInstallerFile(file, info);
-        dataStart = data->DataStart();
-        // A setup program carries a whole screensaver file behind the
-        // description, and so ends with that file's trailer; a screensaver
-        // file carries the project there.
-        const std::int64_t rest = data->Position();
-        const std::int64_t size = data->Size();
-        std::optional<TDataRegion> carried;
-        try {
-            carried = FindApplicationData(*data, rest, size);
-        } catch (const EStreamDumpError& e) {
-            return FileError(Name, file, "the carried screensaver file is damaged: " + e.Reason(), context);
-        }
-        if (carried) {
+        dataStart = layout.DataStart;
+        if (layout.Kind == TFileKind::Setup) {
             // What the setup program would install must be readable: its
             // description and its project.
-            data->SetPosition(carried->Start);
+            data->SetPosition(layout.CarriedStart - layout.DataStart);
             TScreenSaverInfo carriedInfo;
             TScreenSaverProject carriedProject;
             if (!carriedInfo.LoadFromStream(*data) || !carriedProject.LoadFromStream(*data, warnings.Handler()))
@@ -186,11 +147,11 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
             warnings.Report(file, context);
             context.Out << PrintableText(file) << ": setup program\n";
             PrintInfo(context.Out, info);
-            context.Out << "Carried screensaver file: " << Plural(size - rest, "byte") << '\n';
+            context.Out << "Carried screensaver file: " << Plural(layout.DataEnd - layout.CarriedFileStart, "byte")
+                        << '\n';
             warnings.PrintCount(context.Out);
             return ExitOk;
         }
-        data->SetPosition(rest);
         TScreenSaverProject project;
         if (!project.LoadFromStream(*data, warnings.Handler()))
             return FileError(Name, file, "cannot be read: the screensaver file carries no project", context);

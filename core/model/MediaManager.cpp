@@ -1,5 +1,7 @@
 #include "core/model/MediaManager.h"
 
+#include "core/platform/DateTime.h"
+
 #include "core/persistence/PropertyBag.h"
 #include "core/platform/Streams.h"
 
@@ -17,9 +19,6 @@ namespace nocteva {
 
 namespace {
 
-// Days from 1899-12-30 (the date-time epoch) to 1970-01-01.
-constexpr double kUnixEpochDays = 25569.0;
-
 std::string ExtensionOf(const std::string& fileName)
 {
     const std::size_t slash = fileName.find_last_of('/');
@@ -36,13 +35,9 @@ bool FileAgeAndSize(const std::string& fileName, double& age, std::int64_t& size
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    std::tm local {};
-    const std::time_t t = st.st_mtime;
-    ::localtime_r(&t, &local);
     // Local wall-clock time in two-second steps, as file ages are kept.
-    const std::time_t wall = ::timegm(&local);
-    const std::int64_t seconds = static_cast<std::int64_t>(wall) / 2 * 2;
-    age = kUnixEpochDays + static_cast<double>(seconds) / 86400.0;
+    const std::int64_t seconds = LocalWallClockSeconds(st.st_mtime) / 2 * 2;
+    age = WallClockSecondsToDateTime(static_cast<double>(seconds));
     size = static_cast<std::int64_t>(st.st_size);
     return true;
 }

@@ -259,6 +259,39 @@ bool ReadInstallerInfo(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<
     return true;
 }
 
+TFileLayout DetectFileLayout(const std::string& fileName)
+{
+    TFileLayout layout;
+    std::optional<TDataRegion> data;
+    bool carries = false;
+    {
+        TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+        layout.DataEnd = file.Size();
+        data = FindApplicationData(file);
+        if (!data)
+            return layout;
+        // A project never ends in a trailer; a carried screensaver file does.
+        carries = FindApplicationData(file, data->Start, data->End).has_value();
+    }
+    layout.Kind = carries ? TFileKind::Setup : TFileKind::ScreenSaver;
+    layout.DataStart = data->Start;
+    layout.DataEnd = data->End;
+    if (carries) {
+        // The carried file starts behind the description; its trailer counts
+        // from there.
+        TScreenSaverInfo info;
+        const std::unique_ptr<TApplicationDataStream> stream = LoadInstallerFile(fileName, info);
+        const std::int64_t rest = stream->Position();
+        const std::optional<TDataRegion> carried = FindApplicationData(*stream, rest, stream->Size());
+        if (!carried)
+            throw EStreamDumpError(layout.DataEnd, "the carried screensaver file has no trailer");
+        layout.CarriedFileStart = layout.DataStart + rest;
+        layout.CarriedStart = layout.DataStart + carried->Start;
+        layout.CarriedEnd = layout.DataStart + carried->End;
+    }
+    return layout;
+}
+
 std::string PSSSWavesFolder()
 {
     return ProgramFolder() + "/System/PSSSWaves/";

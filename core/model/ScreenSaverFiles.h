@@ -8,6 +8,7 @@
 
 #include "core/model/ApplicationData.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,24 @@ namespace nocteva {
 
 class TScreenSaverInfo;
 class TScreenSaverProject;
+
+// What a file of this product is, told by its bytes (never by its name): a
+// project (byte-format data from the first byte), a screensaver file (a
+// program carrying the description and the project) or a setup program (a
+// program carrying the description and a whole screensaver file, which
+// ends with a trailer of its own).
+enum class TFileKind { Project, ScreenSaver, Setup };
+struct TFileLayout {
+    TFileKind Kind = TFileKind::Project;
+    // Offsets in the file: the data (the whole file for a project) and, for
+    // a setup program, the screensaver file it carries and that file's data.
+    std::int64_t DataStart = 0, DataEnd = 0;
+    std::int64_t CarriedFileStart = 0, CarriedStart = 0, CarriedEnd = 0;
+};
+// A setup program's description is read to find the file it carries. Fails
+// with EStreamDumpError when a trailer points outside its file, and as
+// reading fails on a damaged description.
+TFileLayout DetectFileLayout(const std::string& fileName);
 
 // The running program's own file (empty when it cannot be found).
 std::string ProgramFileName();

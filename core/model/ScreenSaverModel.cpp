@@ -76,18 +76,6 @@ const std::string& ProgramVersion()
     return version;
 }
 
-double NowAsDateTime()
-{
-    const auto now = std::chrono::system_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local {};
-    ::localtime_r(&seconds, &local);
-    // Local wall-clock time, as date-time values always are.
-    const auto wall = static_cast<std::int64_t>(::timegm(&local));
-    return 25569.0 + (static_cast<double>(wall) + static_cast<double>(ms % 1000) / 1000.0) / 86400.0;
-}
-
 // ---------------------------------------------------------------- small classes
 
 const TReflectiveClass& TPersonalInfo::StaticClass()

@@ -5,6 +5,7 @@
 
 #include "core/model/Sequences.h"
 #include "core/persistence/ReflectionObjects.h"
+#include "core/platform/DateTime.h"
 
 #include <cstdint>
 #include <memory>
@@ -149,7 +150,5 @@ private:
     bool FHasFile = false;
 };
 
-// The current date and time as a date-time value (days since 1899-12-30).
-double NowAsDateTime();
 
 } // namespace nocteva
