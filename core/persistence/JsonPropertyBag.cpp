@@ -4,6 +4,7 @@
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
+#include "core/platform/WorkingFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1630,6 +1631,50 @@ void Rename(const std::string& from, const std::string& to)
         throw EPropertyBagError("cannot rename \"" + from + "\" to \"" + to + "\": " + ec.message(), pbeCannotOpen);
 }
 
+// An output staged under a temporary name: a working path, removed when the
+// process is ended by a signal and when it goes, unless it is kept (renamed
+// into place, say).
+class TStaged {
+public:
+    TStaged(std::string path, bool folder) : FPath(std::move(path)), FFolder(folder)
+    {
+        // The signal handler may run after the current folder changed.
+        std::error_code ec;
+        FRegistered = fs::absolute(FPath, ec).string();
+        if (ec)
+            FRegistered = FPath;
+        if (FFolder)
+            RegisterTempFolderForCleanup(FRegistered);
+        else
+            RegisterTempFileForCleanup(FRegistered);
+    }
+    ~TStaged()
+    {
+        if (FKept)
+            return;
+        RemoveQuietly(FPath);
+        Keep();
+    }
+    TStaged(const TStaged&) = delete;
+    TStaged& operator=(const TStaged&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    void Keep()
+    {
+        FKept = true;
+        if (FFolder)
+            UnregisterTempFolderForCleanup(FRegistered);
+        else
+            UnregisterTempFileForCleanup(FRegistered);
+    }
+
+private:
+    std::string FPath;
+    std::string FRegistered;
+    bool FFolder;
+    bool FKept = false;
+};
+
 std::string ReadWholeFile(const std::string& fileName)
 {
     TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
@@ -1648,31 +1693,42 @@ void ExportJsonFile(const std::string& byteFormatFile, const std::string& jsonFi
 
     const std::string folder = JsonFilesFolder(jsonFile);
     const std::string suffix = ".tmp-" + UniqueSuffix();
-    const std::string stagedFolder = folder + suffix;
-    const std::string stagedJson = jsonFile + suffix;
-    const std::string oldFolder = folder + ".old" + suffix;
+    const TStaged stagedFolder(folder + suffix, true);
+    const TStaged stagedJson(jsonFile + suffix, false);
+    TStaged oldFolder(folder + ".old" + suffix, true);
+    const std::string text = RenderJson(document, stagedFolder.Path());
+    {
+        TFileStream out(stagedJson.Path(), fmCreate);
+        out.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    }
+    // The files of the new text replace those of an earlier export. A signal
+    // waits until the text and its folder are both in place, or both back.
+    TTerminatingSignalsHeld held;
+    bool oldMoved = false, newMoved = false;
     try {
-        const std::string text = RenderJson(document, stagedFolder);
-        {
-            TFileStream out(stagedJson, fmCreate);
-            out.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(folder, ec))) {
+            Rename(folder, oldFolder.Path());
+            oldMoved = true;
         }
-        // The files of the new text replace those of an earlier export.
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(folder, ec)))
-            Rename(folder, oldFolder);
-        if (fs::exists(stagedFolder, ec))
-            Rename(stagedFolder, folder);
-        Rename(stagedJson, jsonFile);
-        RemoveQuietly(oldFolder);
+        if (fs::exists(stagedFolder.Path(), ec)) {
+            Rename(stagedFolder.Path(), folder);
+            newMoved = true;
+        }
+        Rename(stagedJson.Path(), jsonFile);
     } catch (...) {
-        RemoveQuietly(stagedFolder);
-        RemoveQuietly(stagedJson);
         std::error_code ec;
-        if (fs::exists(oldFolder, ec) && !fs::exists(folder, ec))
-            fs::rename(oldFolder, folder, ec);
+        if (newMoved)
+            RemoveQuietly(folder);
+        if (oldMoved) {
+            fs::rename(oldFolder.Path(), folder, ec);
+            if (ec)
+                oldFolder.Keep(); // the earlier files are not lost
+        }
         throw;
     }
+    // The staged names are gone now; the earlier files, if any, go with
+    // oldFolder.
 }
 
 void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFile)
@@ -1682,18 +1738,14 @@ void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFi
 
     // Written beside the target and renamed over it only when complete.
     const fs::path target(byteFormatFile);
-    const std::string staged =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp-" + UniqueSuffix())).string();
-    try {
-        {
-            TFileStream out(staged, fmCreate);
-            WriteByteFormat(document, out);
-        }
-        Rename(staged, byteFormatFile);
-    } catch (...) {
-        RemoveQuietly(staged);
-        throw;
+    TStaged staged((target.parent_path() / ("." + target.filename().string() + ".tmp-" + UniqueSuffix())).string(),
+                   false);
+    {
+        TFileStream out(staged.Path(), fmCreate);
+        WriteByteFormat(document, out);
     }
+    Rename(staged.Path(), byteFormatFile);
+    staged.Keep();
 }
 
 // ---------------------------------------------------------------- the bag

@@ -7,10 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
+#include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nocteva;
 using namespace nocteva::testing_classes;
@@ -351,6 +357,49 @@ TEST_F(JsonBag, FileReferencesMustBePlainFilesInsideTheFolder)
     fs::rename(folder, FDir / "Real.files");
     fs::create_directory_symlink(FDir / "Real.files", folder);
     EXPECT_THROW(ImportJsonFile((FDir / "In.json").string(), target.string()), EJsonBagError);
+}
+
+// A conversion ended by a signal halfway leaves none of its staged files,
+// and the earlier output as it was. The moment is when the output grows past
+// the child's limit of file sizes: a file of the staged folder, or the staged
+// project, is then half written.
+TEST_F(JsonBag, AConversionEndedByASignalLeavesNoStagedFiles)
+{
+    TTestBlob blob;
+    blob.Data.assign(200000, 'm');
+    const fs::path psc = FDir / "Project.psc";
+    const fs::path json = FDir / "Project.json";
+    WriteFile(psc, StreamBytes(&blob));
+    ExportJsonFile(psc.string(), json.string());
+    const std::string earlierText = ReadFile(json);
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(FDir))
+            names.insert(fs::relative(e.path(), FDir).string());
+        return names;
+    };
+    const std::set<std::string> before = listing();
+    const auto endedBySignal = [](const std::function<void()>& convert) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit limit{100000, 100000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, [](int) { ::raise(SIGTERM); });
+            try {
+                convert();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    };
+
+    EXPECT_TRUE(endedBySignal([&] { ExportJsonFile(psc.string(), json.string()); }));
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(ReadFile(json), earlierText);
+    EXPECT_TRUE(endedBySignal([&] { ImportJsonFile(json.string(), (FDir / "Back.psc").string()); }));
+    EXPECT_EQ(listing(), before);
 }
 
 TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
