@@ -144,6 +144,10 @@ struct TBagDocument::TSource {
     TStream* Stream = nullptr; // given, not owned
     std::string FileName;      // or a file opened when needed
     std::unique_ptr<TFileStream> File;
+    // A file named inside a folder held open (FileName is then its name
+    // there), and what it was when it was checked.
+    std::shared_ptr<const TFolderHandle> Folder;
+    TFileIdentity Identity;
 };
 
 TBagDocument::TBagDocument() = default;
@@ -160,10 +164,24 @@ int TBagDocument::AddSource(TStream& stream)
 int TBagDocument::AddFileSource(const std::string& fileName)
 {
     for (std::size_t i = 0; i < FSources.size(); ++i)
-        if (!FSources[i]->Stream && FSources[i]->FileName == fileName)
+        if (!FSources[i]->Stream && !FSources[i]->Folder && FSources[i]->FileName == fileName)
             return static_cast<int>(i);
     auto source = std::make_unique<TSource>();
     source->FileName = fileName;
+    FSources.push_back(std::move(source));
+    return static_cast<int>(FSources.size()) - 1;
+}
+
+int TBagDocument::AddFileSource(std::shared_ptr<const TFolderHandle> folder, const std::string& name,
+                                const TFileIdentity& identity)
+{
+    for (std::size_t i = 0; i < FSources.size(); ++i)
+        if (FSources[i]->Folder == folder && FSources[i]->FileName == name)
+            return static_cast<int>(i);
+    auto source = std::make_unique<TSource>();
+    source->FileName = name;
+    source->Folder = std::move(folder);
+    source->Identity = identity;
     FSources.push_back(std::move(source));
     return static_cast<int>(FSources.size()) - 1;
 }
@@ -177,7 +195,16 @@ TStream& TBagDocument::SourceStream(int index)
         // One file open at a time: a project may carry many media.
         for (auto& other : FSources)
             other->File.reset();
-        source.File = std::make_unique<TFileStream>(source.FileName, fmOpenRead | fmShareDenyWrite);
+        if (source.Folder) {
+            TFileIdentity now;
+            auto file = source.Folder->OpenRegularFile(source.FileName, &now);
+            if (!now.SameFile(source.Identity) || now.Size != source.Identity.Size)
+                throw EFOpenError("Cannot open file \"" + file->FileName() +
+                                  "\". It was replaced or changed after it was checked");
+            source.File = std::move(file);
+        } else {
+            source.File = std::make_unique<TFileStream>(source.FileName, fmOpenRead | fmShareDenyWrite);
+        }
     }
     return *source.File;
 }
@@ -1390,20 +1417,23 @@ private:
             Fail(v, "\"" + name + "\" is not a plain file name inside the folder beside the JSON file");
         if (FFolder.empty())
             Fail(v, "the file \"" + name + "\" cannot be read: this text has no folder beside it");
-        std::error_code ec;
-        const auto folderStatus = fs::symlink_status(FFolder, ec);
-        if (ec || !fs::is_directory(folderStatus))
-            Fail(v, "the file \"" + name + "\" cannot be read: there is no folder \"" + FFolder + "\"");
-        const fs::path path = fs::path(FFolder) / name;
-        const auto status = fs::symlink_status(path, ec);
-        if (ec || !fs::exists(status))
-            Fail(v, "the file \"" + path.string() + "\" does not exist");
-        if (!fs::is_regular_file(status))
-            Fail(v, "\"" + path.string() + "\" is not a regular file");
-        const auto size = fs::file_size(path, ec);
-        if (ec)
-            Fail(v, "cannot read \"" + path.string() + "\": " + ec.message());
-        return {FDocument.AddFileSource(path.string()), static_cast<std::int64_t>(size)};
+        // The folder is opened once and every name inside it is opened (and
+        // checked) there, so neither a folder nor a file swapped for a link
+        // after the check leads outside.
+        if (!FFolderHandle) {
+            try {
+                FFolderHandle = std::make_shared<const TFolderHandle>(FFolder);
+            } catch (const EFOpenError& e) {
+                Fail(v, "the file \"" + name + "\" cannot be read: " + e.Message());
+            }
+        }
+        TFileIdentity identity;
+        try {
+            FFolderHandle->OpenRegularFile(name, &identity);
+        } catch (const EFOpenError& e) {
+            Fail(v, e.Message());
+        }
+        return {FDocument.AddFileSource(FFolderHandle, name, identity), identity.Size};
     }
 
     // An object (or null) at v, as the items WriteObject writes.
@@ -1595,6 +1625,7 @@ private:
 
     TBagDocument& FDocument;
     std::string FFolder;
+    std::shared_ptr<const TFolderHandle> FFolderHandle;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,11 +334,12 @@ TEST_F(JsonBag, FileReferencesMustBePlainFilesInsideTheFolder)
     WriteFile(folder / "ok.bin", "data");
     WriteFile(FDir / "outside.bin", "secret");
     fs::create_symlink(FDir / "outside.bin", folder / "link.bin");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0); // refused without waiting for a writer
     const fs::path target = FDir / "Out.psc";
     WriteFile(target, "previous");
 
     for (const std::string name : {"../outside.bin", "/etc/passwd", "sub/x", "sub", "link.bin", "missing.bin", "..",
-                                   "a\\b"}) {
+                                   "a\\b", "pipe"}) {
         SCOPED_TRACE(name);
         WriteFile(FDir / "In.json",
                   "{\"$class\": \"TTestBlob\", \"$inner\": {\"Data\": {\"$stream\": \"" +
@@ -357,6 +359,52 @@ TEST_F(JsonBag, FileReferencesMustBePlainFilesInsideTheFolder)
     fs::rename(folder, FDir / "Real.files");
     fs::create_directory_symlink(FDir / "Real.files", folder);
     EXPECT_THROW(ImportJsonFile((FDir / "In.json").string(), target.string()), EJsonBagError);
+}
+
+// A name checked when the JSON is read and swapped before its file is read
+// (for a link to a file outside, for another file, or the folder for a link
+// to another folder) never brings other bytes into the project: what is read
+// is the file that was checked, or nothing.
+TEST_F(JsonBag, ReferencedFilesAreReadFromWhatWasChecked)
+{
+    const fs::path folder = FDir / "In.files";
+    const fs::path elsewhere = FDir / "Elsewhere";
+    fs::create_directories(elsewhere);
+    WriteFile(elsewhere / "ok.bin", "evil"); // as long as the checked file
+    const std::string text = "{\"$class\": \"TTestBlob\", \"$inner\": {\"Data\": {\"$stream\": \"ok.bin\"}}}";
+    const auto convert = [&](const std::function<void()>& swap) -> std::string {
+        fs::remove_all(folder);
+        fs::remove_all(FDir / "Real.files");
+        fs::create_directories(folder);
+        WriteFile(folder / "ok.bin", "data");
+        TBagDocument document;
+        ParseJson(text, folder.string(), document);
+        swap();
+        TMemoryStream out;
+        try {
+            WriteByteFormat(document, out);
+        } catch (const EFOpenError&) {
+            return "refused";
+        }
+        const std::string bytes(reinterpret_cast<const char*>(out.Memory()), out.Bytes().size());
+        return bytes.find("evil") != std::string::npos ? "evil" : bytes.find("data") != std::string::npos ? "data" : "?";
+    };
+    EXPECT_EQ(convert([] {}), "data");
+    EXPECT_EQ(convert([&] {
+                  fs::remove(folder / "ok.bin");
+                  fs::create_symlink(elsewhere / "ok.bin", folder / "ok.bin");
+              }),
+              "refused");
+    EXPECT_EQ(convert([&] {
+                  fs::copy_file(elsewhere / "ok.bin", folder / "new.bin");
+                  fs::rename(folder / "new.bin", folder / "ok.bin");
+              }),
+              "refused");
+    EXPECT_EQ(convert([&] {
+                  fs::rename(folder, FDir / "Real.files");
+                  fs::create_directory_symlink(elsewhere, folder);
+              }),
+              "data");
 }
 
 // A conversion ended by a signal halfway leaves none of its staged files,
