@@ -3,12 +3,11 @@
 // owner goes — also when the process is ended by SIGTERM, SIGINT or SIGHUP
 // (a screensaver on this platform is normally ended by a signal).
 
+#include "core/platform/WorkingFiles.h" // TempFolder and the cleanup on signals
+
 #include <string>
 
 namespace nocteva {
-
-// The temporary folder (honours TMPDIR), without a trailing delimiter.
-std::string TempFolder();
 
 // A new file in the temporary folder named prefix + 16 upper-case hex digits
 // + "." + extension. The digits start at the bit pattern of the current
@@ -28,12 +27,6 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
 // at most 16), so that a stored extension can never lead a working file out
 // of its folder or name anything but a plain file.
 std::string SafeExtension(const std::string& extension);
-
-// Files removed when the process is ended by a signal. Registering installs
-// the signal handlers once; they remove every registered file, then let the
-// signal take its course.
-void RegisterTempFileForCleanup(const std::string& path);
-void UnregisterTempFileForCleanup(const std::string& path);
 
 // A working file owned by one object: registered while it lives, deleted with it.
 class TTempFile {

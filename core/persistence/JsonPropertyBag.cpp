@@ -4,6 +4,7 @@
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
+#include "core/platform/WorkingFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,6 +144,10 @@ struct TBagDocument::TSource {
     TStream* Stream = nullptr; // given, not owned
     std::string FileName;      // or a file opened when needed
     std::unique_ptr<TFileStream> File;
+    // A file named inside a folder held open (FileName is then its name
+    // there), and what it was when it was checked.
+    std::shared_ptr<const TFolderHandle> Folder;
+    TFileIdentity Identity;
 };
 
 TBagDocument::TBagDocument() = default;
@@ -159,10 +164,24 @@ int TBagDocument::AddSource(TStream& stream)
 int TBagDocument::AddFileSource(const std::string& fileName)
 {
     for (std::size_t i = 0; i < FSources.size(); ++i)
-        if (!FSources[i]->Stream && FSources[i]->FileName == fileName)
+        if (!FSources[i]->Stream && !FSources[i]->Folder && FSources[i]->FileName == fileName)
             return static_cast<int>(i);
     auto source = std::make_unique<TSource>();
     source->FileName = fileName;
+    FSources.push_back(std::move(source));
+    return static_cast<int>(FSources.size()) - 1;
+}
+
+int TBagDocument::AddFileSource(std::shared_ptr<const TFolderHandle> folder, const std::string& name,
+                                const TFileIdentity& identity)
+{
+    for (std::size_t i = 0; i < FSources.size(); ++i)
+        if (FSources[i]->Folder == folder && FSources[i]->FileName == name)
+            return static_cast<int>(i);
+    auto source = std::make_unique<TSource>();
+    source->FileName = name;
+    source->Folder = std::move(folder);
+    source->Identity = identity;
     FSources.push_back(std::move(source));
     return static_cast<int>(FSources.size()) - 1;
 }
@@ -176,7 +195,16 @@ TStream& TBagDocument::SourceStream(int index)
         // One file open at a time: a project may carry many media.
         for (auto& other : FSources)
             other->File.reset();
-        source.File = std::make_unique<TFileStream>(source.FileName, fmOpenRead | fmShareDenyWrite);
+        if (source.Folder) {
+            TFileIdentity now;
+            auto file = source.Folder->OpenRegularFile(source.FileName, &now);
+            if (!now.SameFile(source.Identity) || now.Size != source.Identity.Size)
+                throw EFOpenError("Cannot open file \"" + file->FileName() +
+                                  "\". It was replaced or changed after it was checked");
+            source.File = std::move(file);
+        } else {
+            source.File = std::make_unique<TFileStream>(source.FileName, fmOpenRead | fmShareDenyWrite);
+        }
     }
     return *source.File;
 }
@@ -1389,20 +1417,23 @@ private:
             Fail(v, "\"" + name + "\" is not a plain file name inside the folder beside the JSON file");
         if (FFolder.empty())
             Fail(v, "the file \"" + name + "\" cannot be read: this text has no folder beside it");
-        std::error_code ec;
-        const auto folderStatus = fs::symlink_status(FFolder, ec);
-        if (ec || !fs::is_directory(folderStatus))
-            Fail(v, "the file \"" + name + "\" cannot be read: there is no folder \"" + FFolder + "\"");
-        const fs::path path = fs::path(FFolder) / name;
-        const auto status = fs::symlink_status(path, ec);
-        if (ec || !fs::exists(status))
-            Fail(v, "the file \"" + path.string() + "\" does not exist");
-        if (!fs::is_regular_file(status))
-            Fail(v, "\"" + path.string() + "\" is not a regular file");
-        const auto size = fs::file_size(path, ec);
-        if (ec)
-            Fail(v, "cannot read \"" + path.string() + "\": " + ec.message());
-        return {FDocument.AddFileSource(path.string()), static_cast<std::int64_t>(size)};
+        // The folder is opened once and every name inside it is opened (and
+        // checked) there, so neither a folder nor a file swapped for a link
+        // after the check leads outside.
+        if (!FFolderHandle) {
+            try {
+                FFolderHandle = std::make_shared<const TFolderHandle>(FFolder);
+            } catch (const EFOpenError& e) {
+                Fail(v, "the file \"" + name + "\" cannot be read: " + e.Message());
+            }
+        }
+        TFileIdentity identity;
+        try {
+            FFolderHandle->OpenRegularFile(name, &identity);
+        } catch (const EFOpenError& e) {
+            Fail(v, e.Message());
+        }
+        return {FDocument.AddFileSource(FFolderHandle, name, identity), identity.Size};
     }
 
     // An object (or null) at v, as the items WriteObject writes.
@@ -1594,6 +1625,7 @@ private:
 
     TBagDocument& FDocument;
     std::string FFolder;
+    std::shared_ptr<const TFolderHandle> FFolderHandle;
 };
 
 } // namespace
@@ -1630,6 +1662,50 @@ void Rename(const std::string& from, const std::string& to)
         throw EPropertyBagError("cannot rename \"" + from + "\" to \"" + to + "\": " + ec.message(), pbeCannotOpen);
 }
 
+// An output staged under a temporary name: a working path, removed when the
+// process is ended by a signal and when it goes, unless it is kept (renamed
+// into place, say).
+class TStaged {
+public:
+    TStaged(std::string path, bool folder) : FPath(std::move(path)), FFolder(folder)
+    {
+        // The signal handler may run after the current folder changed.
+        std::error_code ec;
+        FRegistered = fs::absolute(FPath, ec).string();
+        if (ec)
+            FRegistered = FPath;
+        if (FFolder)
+            RegisterTempFolderForCleanup(FRegistered);
+        else
+            RegisterTempFileForCleanup(FRegistered);
+    }
+    ~TStaged()
+    {
+        if (FKept)
+            return;
+        RemoveQuietly(FPath);
+        Keep();
+    }
+    TStaged(const TStaged&) = delete;
+    TStaged& operator=(const TStaged&) = delete;
+
+    const std::string& Path() const { return FPath; }
+    void Keep()
+    {
+        FKept = true;
+        if (FFolder)
+            UnregisterTempFolderForCleanup(FRegistered);
+        else
+            UnregisterTempFileForCleanup(FRegistered);
+    }
+
+private:
+    std::string FPath;
+    std::string FRegistered;
+    bool FFolder;
+    bool FKept = false;
+};
+
 std::string ReadWholeFile(const std::string& fileName)
 {
     TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
@@ -1648,31 +1724,42 @@ void ExportJsonFile(const std::string& byteFormatFile, const std::string& jsonFi
 
     const std::string folder = JsonFilesFolder(jsonFile);
     const std::string suffix = ".tmp-" + UniqueSuffix();
-    const std::string stagedFolder = folder + suffix;
-    const std::string stagedJson = jsonFile + suffix;
-    const std::string oldFolder = folder + ".old" + suffix;
+    const TStaged stagedFolder(folder + suffix, true);
+    const TStaged stagedJson(jsonFile + suffix, false);
+    TStaged oldFolder(folder + ".old" + suffix, true);
+    const std::string text = RenderJson(document, stagedFolder.Path());
+    {
+        TFileStream out(stagedJson.Path(), fmCreate);
+        out.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    }
+    // The files of the new text replace those of an earlier export. A signal
+    // waits until the text and its folder are both in place, or both back.
+    TTerminatingSignalsHeld held;
+    bool oldMoved = false, newMoved = false;
     try {
-        const std::string text = RenderJson(document, stagedFolder);
-        {
-            TFileStream out(stagedJson, fmCreate);
-            out.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(folder, ec))) {
+            Rename(folder, oldFolder.Path());
+            oldMoved = true;
         }
-        // The files of the new text replace those of an earlier export.
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(folder, ec)))
-            Rename(folder, oldFolder);
-        if (fs::exists(stagedFolder, ec))
-            Rename(stagedFolder, folder);
-        Rename(stagedJson, jsonFile);
-        RemoveQuietly(oldFolder);
+        if (fs::exists(stagedFolder.Path(), ec)) {
+            Rename(stagedFolder.Path(), folder);
+            newMoved = true;
+        }
+        Rename(stagedJson.Path(), jsonFile);
     } catch (...) {
-        RemoveQuietly(stagedFolder);
-        RemoveQuietly(stagedJson);
         std::error_code ec;
-        if (fs::exists(oldFolder, ec) && !fs::exists(folder, ec))
-            fs::rename(oldFolder, folder, ec);
+        if (newMoved)
+            RemoveQuietly(folder);
+        if (oldMoved) {
+            fs::rename(oldFolder.Path(), folder, ec);
+            if (ec)
+                oldFolder.Keep(); // the earlier files are not lost
+        }
         throw;
     }
+    // The staged names are gone now; the earlier files, if any, go with
+    // oldFolder.
 }
 
 void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFile)
@@ -1682,18 +1769,14 @@ void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFi
 
     // Written beside the target and renamed over it only when complete.
     const fs::path target(byteFormatFile);
-    const std::string staged =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp-" + UniqueSuffix())).string();
-    try {
-        {
-            TFileStream out(staged, fmCreate);
-            WriteByteFormat(document, out);
-        }
-        Rename(staged, byteFormatFile);
-    } catch (...) {
-        RemoveQuietly(staged);
-        throw;
+    TStaged staged((target.parent_path() / ("." + target.filename().string() + ".tmp-" + UniqueSuffix())).string(),
+                   false);
+    {
+        TFileStream out(staged.Path(), fmCreate);
+        WriteByteFormat(document, out);
     }
+    Rename(staged.Path(), byteFormatFile);
+    staged.Keep();
 }
 
 // ---------------------------------------------------------------- the bag

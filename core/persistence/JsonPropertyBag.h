@@ -38,6 +38,7 @@
 // Free of Qt: also built alone for fuzzing.
 
 #include "core/persistence/PropertyBag.h"
+#include "core/platform/FolderHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,11 @@ public:
 
     int AddSource(TStream& stream);            // not owned
     int AddFileSource(const std::string& fileName);
+    // The regular file NAME inside a folder held open, checked when it was
+    // named: it is opened again there when read, and refused unless it is
+    // still that file (not a link, not another file put in its place).
+    int AddFileSource(std::shared_ptr<const TFolderHandle> folder, const std::string& name,
+                      const TFileIdentity& identity);
     // Reads count bytes at offset of a binary value's data.
     void ReadData(const TBagItem& item, std::int64_t offset, void* buffer, std::int64_t count);
     // Replaces a stream item's data by the items that carry it.

@@ -7,10 +7,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nocteva;
 using namespace nocteva::testing_classes;
@@ -327,11 +334,12 @@ TEST_F(JsonBag, FileReferencesMustBePlainFilesInsideTheFolder)
     WriteFile(folder / "ok.bin", "data");
     WriteFile(FDir / "outside.bin", "secret");
     fs::create_symlink(FDir / "outside.bin", folder / "link.bin");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0); // refused without waiting for a writer
     const fs::path target = FDir / "Out.psc";
     WriteFile(target, "previous");
 
     for (const std::string name : {"../outside.bin", "/etc/passwd", "sub/x", "sub", "link.bin", "missing.bin", "..",
-                                   "a\\b"}) {
+                                   "a\\b", "pipe"}) {
         SCOPED_TRACE(name);
         WriteFile(FDir / "In.json",
                   "{\"$class\": \"TTestBlob\", \"$inner\": {\"Data\": {\"$stream\": \"" +
@@ -351,6 +359,95 @@ TEST_F(JsonBag, FileReferencesMustBePlainFilesInsideTheFolder)
     fs::rename(folder, FDir / "Real.files");
     fs::create_directory_symlink(FDir / "Real.files", folder);
     EXPECT_THROW(ImportJsonFile((FDir / "In.json").string(), target.string()), EJsonBagError);
+}
+
+// A name checked when the JSON is read and swapped before its file is read
+// (for a link to a file outside, for another file, or the folder for a link
+// to another folder) never brings other bytes into the project: what is read
+// is the file that was checked, or nothing.
+TEST_F(JsonBag, ReferencedFilesAreReadFromWhatWasChecked)
+{
+    const fs::path folder = FDir / "In.files";
+    const fs::path elsewhere = FDir / "Elsewhere";
+    fs::create_directories(elsewhere);
+    WriteFile(elsewhere / "ok.bin", "evil"); // as long as the checked file
+    const std::string text = "{\"$class\": \"TTestBlob\", \"$inner\": {\"Data\": {\"$stream\": \"ok.bin\"}}}";
+    const auto convert = [&](const std::function<void()>& swap) -> std::string {
+        fs::remove_all(folder);
+        fs::remove_all(FDir / "Real.files");
+        fs::create_directories(folder);
+        WriteFile(folder / "ok.bin", "data");
+        TBagDocument document;
+        ParseJson(text, folder.string(), document);
+        swap();
+        TMemoryStream out;
+        try {
+            WriteByteFormat(document, out);
+        } catch (const EFOpenError&) {
+            return "refused";
+        }
+        const std::string bytes(reinterpret_cast<const char*>(out.Memory()), out.Bytes().size());
+        return bytes.find("evil") != std::string::npos ? "evil" : bytes.find("data") != std::string::npos ? "data" : "?";
+    };
+    EXPECT_EQ(convert([] {}), "data");
+    EXPECT_EQ(convert([&] {
+                  fs::remove(folder / "ok.bin");
+                  fs::create_symlink(elsewhere / "ok.bin", folder / "ok.bin");
+              }),
+              "refused");
+    EXPECT_EQ(convert([&] {
+                  fs::copy_file(elsewhere / "ok.bin", folder / "new.bin");
+                  fs::rename(folder / "new.bin", folder / "ok.bin");
+              }),
+              "refused");
+    EXPECT_EQ(convert([&] {
+                  fs::rename(folder, FDir / "Real.files");
+                  fs::create_directory_symlink(elsewhere, folder);
+              }),
+              "data");
+}
+
+// A conversion ended by a signal halfway leaves none of its staged files,
+// and the earlier output as it was. The moment is when the output grows past
+// the child's limit of file sizes: a file of the staged folder, or the staged
+// project, is then half written.
+TEST_F(JsonBag, AConversionEndedByASignalLeavesNoStagedFiles)
+{
+    TTestBlob blob;
+    blob.Data.assign(200000, 'm');
+    const fs::path psc = FDir / "Project.psc";
+    const fs::path json = FDir / "Project.json";
+    WriteFile(psc, StreamBytes(&blob));
+    ExportJsonFile(psc.string(), json.string());
+    const std::string earlierText = ReadFile(json);
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(FDir))
+            names.insert(fs::relative(e.path(), FDir).string());
+        return names;
+    };
+    const std::set<std::string> before = listing();
+    const auto endedBySignal = [](const std::function<void()>& convert) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit limit{100000, 100000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, [](int) { ::raise(SIGTERM); });
+            try {
+                convert();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    };
+
+    EXPECT_TRUE(endedBySignal([&] { ExportJsonFile(psc.string(), json.string()); }));
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(ReadFile(json), earlierText);
+    EXPECT_TRUE(endedBySignal([&] { ImportJsonFile(json.string(), (FDir / "Back.psc").string()); }));
+    EXPECT_EQ(listing(), before);
 }
 
 TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)

@@ -1,0 +1,177 @@
+#include "core/platform/Exceptions.h"
+#include "core/platform/WorkingFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace nocteva;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of the test's own, removed when the test ends.
+struct TScratchFolder {
+    explicit TScratchFolder(const std::string& name)
+        : Path(fs::temp_directory_path() / ("nocteva-" + name + "-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(Path);
+    }
+    ~TScratchFolder() { fs::remove_all(Path); }
+    fs::path Path;
+};
+
+// TMPDIR for the length of a test; the earlier setting comes back after it.
+struct TTmpDirSetting {
+    explicit TTmpDirSetting(const char* value)
+    {
+        if (const char* old = std::getenv("TMPDIR")) {
+            Had = true;
+            Old = old;
+        }
+        if (value)
+            ::setenv("TMPDIR", value, 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    ~TTmpDirSetting()
+    {
+        if (Had)
+            ::setenv("TMPDIR", Old.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    bool Had = false;
+    std::string Old;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// How a child made by fork() ended: the signal that ended it, or -1.
+int EndingSignal(pid_t child)
+{
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+        return -1;
+    return WTERMSIG(status);
+}
+
+} // namespace
+
+// Working files never go to the root because TMPDIR names nothing usable;
+// the test only asks for the folder, it makes nothing there.
+TEST(WorkingFiles, TheTemporaryFolderFallsBackToTheSystemsWhenTmpDirNamesNoFolder)
+{
+    TScratchFolder scratch("tmpdir");
+    const std::string system = fs::canonical("/tmp").string();
+    WriteFile(scratch.Path / "plain", "x");
+    const std::string plain = (scratch.Path / "plain").string();
+    for (const char* setting : {"/nonexistent", "", plain.c_str(), static_cast<const char*>(nullptr)}) {
+        TTmpDirSetting tmpdir(setting);
+        EXPECT_EQ(TempFolder(), system) << (setting ? setting : "(unset)");
+    }
+
+    // A folder made after it was first asked for is taken once it is there,
+    // and a link to a folder is resolved.
+    const fs::path later = scratch.Path / "later";
+    TTmpDirSetting tmpdir(later.c_str());
+    EXPECT_EQ(TempFolder(), system);
+    fs::create_directory(later);
+    EXPECT_EQ(TempFolder(), fs::canonical(later).string());
+    fs::create_directory_symlink(later, scratch.Path / "link");
+    TTmpDirSetting viaLink((scratch.Path / "link").c_str());
+    EXPECT_EQ(TempFolder(), fs::canonical(later).string());
+}
+
+// A child registers a folder holding files, a folder and links, a file, and
+// a link in a folder's place, and is ended by a signal: what it registered is
+// gone, what the links point to and what it unregistered again stays.
+TEST(WorkingFiles, ATerminatingSignalRemovesRegisteredFoldersWithTheirContents)
+{
+    TScratchFolder scratch("cleanup");
+    const fs::path outside = scratch.Path / "outside";
+    const fs::path kept = scratch.Path / "kept";
+    fs::create_directories(outside);
+    fs::create_directories(kept);
+    WriteFile(outside / "secret", "keep");
+    WriteFile(kept / "file", "keep");
+    const fs::path staged = scratch.Path / "staged";
+    const fs::path single = scratch.Path / "single.tmp";
+    const fs::path linkAsFolder = scratch.Path / "link-as-folder";
+
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        fs::create_directories(staged / "inner" / "deeper");
+        // Enough names that reading the folder takes several passes.
+        for (int i = 0; i < 300; ++i)
+            WriteFile(staged / ("media-" + std::string(40, 'x') + std::to_string(i) + ".bin"), "data");
+        WriteFile(staged / "inner" / "deeper" / "file", "data");
+        fs::create_symlink(outside / "secret", staged / "link-to-file");
+        fs::create_directory_symlink(outside, staged / "link-to-folder");
+        WriteFile(single, "data");
+        fs::create_directory_symlink(outside, linkAsFolder);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RegisterTempFolderForCleanup(staged.string());
+            RegisterTempFolderForCleanup(kept.string());
+            UnregisterTempFolderForCleanup(kept.string());
+            RegisterTempFileForCleanup(single.string());
+            RegisterTempFolderForCleanup(linkAsFolder.string());
+            ::raise(sig);
+            ::_exit(0);
+        }
+        EXPECT_EQ(EndingSignal(child), sig);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(staged)));
+        EXPECT_FALSE(fs::exists(single));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(linkAsFolder)));
+        EXPECT_EQ(ReadFile(outside / "secret"), "keep");
+        EXPECT_EQ(ReadFile(kept / "file"), "keep");
+    }
+}
+
+// While the signals are held, one that comes waits: the registered folder is
+// still there until the hold ends, and then the signal takes its course.
+TEST(WorkingFiles, HeldSignalsWaitUntilTheHoldEnds)
+{
+    TScratchFolder scratch("held");
+    const fs::path staged = scratch.Path / "staged";
+    fs::create_directories(staged);
+    WriteFile(staged / "file", "data");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RegisterTempFolderForCleanup(staged.string());
+        {
+            TTerminatingSignalsHeld held;
+            ::raise(SIGTERM);
+            const char there = fs::exists(staged / "file") ? 'y' : 'n';
+            (void)!::write(report[1], &there, 1);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    char there = 0;
+    EXPECT_EQ(::read(report[0], &there, 1), 1);
+    ::close(report[0]);
+    EXPECT_EQ(there, 'y');
+    EXPECT_EQ(EndingSignal(child), SIGTERM);
+    EXPECT_FALSE(fs::exists(staged));
+}
