@@ -48,10 +48,11 @@ constexpr std::string_view Help =
     "  --out DIR       folder for the frames (made when missing)\n"
     "  --step MS       milliseconds per frame, at least 21 (default 40)\n"
     "  --from MS       first time to write (default 0)\n"
-    "  --to MS         last time to write (default: the show's whole duration)\n"
+    "  --to MS         last time to write (default: the show's whole duration, or\n"
+    "                  with --sequence that sequence's time with its transition)\n"
     "  --size WxH      frame size instead of the project's resolution\n"
-    "  --sequence N    plays only sequence N (counted from 0), as the editor's\n"
-    "                  preview does\n"
+    "  --sequence N    plays only sequence N (counted from 0) with the transition\n"
+    "                  in front of it, as the editor's preview does\n"
     "  --video FILE    also encodes the written frames into FILE with ffmpeg\n"
     "                  (--out may then be left out)\n"
     "\n"
@@ -278,10 +279,15 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         control.FillFromProject(*project);
     if (options->Width > 0)
         control.SetRasterSize(options->Width, options->Height);
+    // A sequence is on screen for its transition's time and then its own, as
+    // the show's whole duration counts it.
+    const auto sequenceDuration = [&](const TSequence& sequence) {
+        return std::int64_t(sequence.Duration()) + sequence.TransitionDuration();
+    };
     const std::int64_t to =
         options->To ? *options->To
-                    : std::max<std::int64_t>(options->Sequence ? project->Sequences().Items(int(*options->Sequence))
-                                                                     ->Duration()
+                    : std::max<std::int64_t>(options->Sequence ? sequenceDuration(*project->Sequences().Items(
+                                                                     int(*options->Sequence)))
                                                                : project->OverallDuration(),
                                              0);
 

@@ -1,7 +1,8 @@
 // End to end: a show of two one-colour pictures with a transition between
 // them, written as JSON, imported and rendered by the nocteva executable.
 // Each frame is compared pixel by pixel with a frame the test works out on
-// its own from the transition's arithmetic.
+// its own from the transition's arithmetic. The same show checks the
+// rendering of one sequence.
 
 #include "tests/cli/CliRun.h"
 
@@ -112,24 +113,26 @@ void PrintTo(const TTransitionCase& c, std::ostream* os)
     *os << c.Name << c.Json;
 }
 
-class RenderTransitionsTest : public ::testing::TestWithParam<TTransitionCase> {
+class RenderShowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
 
-    QString WritePicture(const QString& name, QRgb colour)
+    QString WritePicture(const QString& name, const QImage& picture)
     {
         const QString path = FDir.filePath("Show.files/" + name);
-        EXPECT_TRUE(Solid(colour).save(path, "PNG"));
+        EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
 
-    // The JSON project, imported into a project file.
-    QString MakeProject(const std::string& transition)
+    // The JSON project, imported into a project file: two slides showing the
+    // pictures, the second behind the transition.
+    QString MakeProject(const std::string& transition, const QImage& first = Solid(OldColour),
+                        const QImage& second = Solid(NewColour))
     {
         EXPECT_TRUE(QDir(FDir.path()).mkpath("Show.files"));
-        const auto media = [&](int id, QRgb colour) {
+        const auto media = [&](int id, const QImage& picture) {
             const QString name = QString("%1-MediaContent.png").arg(id, 4, 10, QChar('0'));
-            const qint64 size = QFile(WritePicture(name, colour)).size();
+            const qint64 size = QFile(WritePicture(name, picture)).size();
             return R"({"$class": "TMedia", "MediaID": )" + std::to_string(id) +
                    R"(, "MediaType": "mtImage", "$inner": {"Extension": "png", "OriginalFileName": "p)" +
                    std::to_string(id) + R"(.png", "FileSize": )" + std::to_string(size) +
@@ -147,9 +150,9 @@ protected:
   "MediaManager": {"$class": "TMediaManager", "$inner": {
     "MediaList": {"$class": "TReflectiveObjectList", "$inner": {"_Items": {"Count": 2,
       "Item00000000": )" +
-            media(1, OldColour) + R"(,
+            media(1, first) + R"(,
       "Item00000001": )" +
-            media(2, NewColour) + R"(}}},
+            media(2, second) + R"(}}},
     "LastMediaId": 2}},
   "Name": "Transitions",
   "ScreenSaverInfo": {"$class": "TScreenSaverInfo", "Resolution": "sr640x480", "ScreenSaverName": "Transitions"},
@@ -185,6 +188,8 @@ protected:
 
     QTemporaryDir FDir;
 };
+
+class RenderTransitionsTest : public RenderShowTest, public ::testing::WithParamInterface<TTransitionCase> {};
 
 // Compares two frames and names the first pixels that differ.
 ::testing::AssertionResult SameFrame(const QImage& actual, const QImage& expected)
@@ -284,5 +289,22 @@ INSTANTIATE_TEST_SUITE_P(
                         SpiralFrame},
         TTransitionCase{"TScrollTransitionSequence", R"(, "Direction": "edBottomToTop")", ScrollFrame}),
     CaseName);
+
+// ---- one sequence
+
+TEST_F(RenderShowTest, ASequenceRendersToTheEndOfThePageBehindItsTransition)
+{
+    const QString psc =
+        MakeProject(R"({"$class": "TAlphaBlendSequence", "Duration": )" + std::to_string(TransitionDuration) + "}");
+    const QString out = FDir.filePath("sequence");
+    const TRun r = RunCli({"render", psc, "--out", out, "--step", "500", "--sequence", "1"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    // The transition's 2000 ms, then the page's 1000.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{"frame-00000500.png", "frame-00001000.png", "frame-00001500.png", "frame-00002000.png",
+                           "frame-00002500.png", "frame-00003000.png"}));
+    EXPECT_TRUE(SameFrame(QImage(out + "/frame-00003000.png").convertToFormat(QImage::Format_RGB32),
+                          Solid(NewColour)));
+}
 
 } // namespace
