@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 
 #include <charconv>
@@ -36,7 +37,8 @@ constexpr std::string_view Name = "render";
 
 constexpr std::string_view Help =
     "Usage: nocteva render PROJECT --out DIR [--step MS] [--from MS] [--to MS]\n"
-    "                      [--size WxH] [--sequence INDEX] [--video FILE]\n"
+    "                      [--size WxH] [--play-size WxH] [--sequence INDEX]\n"
+    "                      [--video FILE]\n"
     "\n"
     "Plays PROJECT (a project .psc or a screensaver file .scr) without a screen,\n"
     "on a clock that starts at 0 ms and moves STEP milliseconds per frame, and\n"
@@ -50,7 +52,11 @@ constexpr std::string_view Help =
     "  --from MS       first time to write (default 0)\n"
     "  --to MS         last time to write (default: the show's whole duration, or\n"
     "                  with --sequence that sequence's time with its transition)\n"
-    "  --size WxH      frame size instead of the project's resolution\n"
+    "  --size WxH      scales each frame to exactly W x H pixels; the show plays\n"
+    "                  at the project's resolution, as the player shows it\n"
+    "  --play-size WxH plays the show on a raster of W x H pixels (even numbers)\n"
+    "                  instead of the project's resolution: pictures keep their\n"
+    "                  size and the show is laid out anew for that raster\n"
     "  --sequence N    plays only sequence N (counted from 0) with the transition\n"
     "                  in front of it, as the editor's preview does\n"
     "  --video FILE    also encodes the written frames into FILE with ffmpeg\n"
@@ -66,7 +72,8 @@ struct TRenderOptions {
     std::int64_t Step = 40;
     std::int64_t From = 0;
     std::optional<std::int64_t> To;
-    std::int32_t Width = 0, Height = 0; // 0: the project's resolution
+    std::int32_t Width = 0, Height = 0;         // of the frames; 0: the raster's
+    std::int32_t PlayWidth = 0, PlayHeight = 0; // of the raster; 0: the project's resolution
     std::optional<std::int64_t> Sequence;
 };
 
@@ -122,14 +129,22 @@ std::optional<TRenderOptions> ParseOptions(const std::vector<std::string>& args,
             if (!n)
                 return fail(arg + " takes a time in milliseconds (0 or more), not \"" + value + "\"");
             (arg == "--from" ? options.From : options.To.emplace()) = *n;
-        } else if (arg == "--size") {
+        } else if (arg == "--size" || arg == "--play-size") {
             const std::size_t x = value.find('x');
             const auto w = x == std::string::npos ? std::nullopt : ParseNumber(std::string_view(value).substr(0, x));
             const auto h = x == std::string::npos ? std::nullopt : ParseNumber(std::string_view(value).substr(x + 1));
             if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192)
-                return fail("--size takes WIDTHxHEIGHT, each 1 to 8192, not \"" + value + "\"");
-            options.Width = static_cast<std::int32_t>(*w);
-            options.Height = static_cast<std::int32_t>(*h);
+                return fail(arg + " takes WIDTHxHEIGHT, each 1 to 8192, not \"" + value + "\"");
+            if (arg == "--size") {
+                options.Width = static_cast<std::int32_t>(*w);
+                options.Height = static_cast<std::int32_t>(*h);
+            } else {
+                // A raster is always of even size; an odd one would quietly grow.
+                if (*w % 2 != 0 || *h % 2 != 0)
+                    return fail("--play-size takes WIDTHxHEIGHT, each even, not \"" + value + "\"");
+                options.PlayWidth = static_cast<std::int32_t>(*w);
+                options.PlayHeight = static_cast<std::int32_t>(*h);
+            }
         } else if (arg == "--sequence") {
             const auto n = number(0);
             if (!n)
@@ -203,10 +218,11 @@ public:
                                 QString::fromStdString(file)});
         return FProcess.waitForStarted();
     }
-    bool Write(const TDIBRaster& raster)
+    // A 32-bit frame of the size given to Open, its lines without gaps.
+    bool Write(const QImage& frame)
     {
-        const auto* bytes = reinterpret_cast<const char*>(raster.Bits());
-        const qint64 size = qint64(raster.Width()) * raster.Height() * 4;
+        const auto* bytes = reinterpret_cast<const char*>(frame.constBits());
+        const qint64 size = frame.sizeInBytes();
         if (FProcess.write(bytes, size) != size)
             return false;
         // Keep the pipe's buffer small: wait until ffmpeg took the frame.
@@ -277,8 +293,8 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         control.FillFromSequence(*project, static_cast<int>(*options->Sequence));
     else
         control.FillFromProject(*project);
-    if (options->Width > 0)
-        control.SetRasterSize(options->Width, options->Height);
+    if (options->PlayWidth > 0)
+        control.SetRasterSize(options->PlayWidth, options->PlayHeight);
     // A sequence is on screen for its transition's time and then its own, as
     // the show's whole duration counts it.
     const auto sequenceDuration = [&](const TSequence& sequence) {
@@ -290,10 +306,12 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
                                                                      int(*options->Sequence)))
                                                                : project->OverallDuration(),
                                              0);
+    // Frames are the raster as it is, or scaled to the size asked.
+    const QSize rasterSize(control.Raster().Width(), control.Raster().Height());
+    const QSize frameSize = options->Width > 0 ? QSize(options->Width, options->Height) : rasterSize;
 
     TVideoPipe video;
-    if (!options->Video.empty() &&
-        !video.Open(options->Video, control.Raster().Width(), control.Raster().Height(), options->Step)) {
+    if (!options->Video.empty() && !video.Open(options->Video, frameSize.width(), frameSize.height(), options->Step)) {
         context.Error(Name, "ffmpeg could not be started");
         return ExitFailure;
     }
@@ -307,14 +325,17 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
             if (time < options->From)
                 continue;
             const TDIBRaster& raster = control.Raster();
+            QImage frame(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
+                         raster.Width() * 4, QImage::Format_RGB32);
+            if (frameSize != rasterSize)
+                frame = frame.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
             if (!options->Out.empty()) {
-                const QImage image(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
-                                   raster.Width() * 4, QImage::Format_RGB32);
                 const std::string file = FrameFileName(out, time);
-                if (!image.save(QString::fromStdString(file), "PNG"))
+                if (!frame.save(QString::fromStdString(file), "PNG"))
                     return FileError(Name, file, "cannot be written", context);
             }
-            if (!options->Video.empty() && !video.Write(raster)) {
+            if (!options->Video.empty() && !video.Write(frame)) {
                 context.Error(Name, "ffmpeg stopped taking frames");
                 return ExitFailure;
             }

@@ -478,6 +478,7 @@ TEST_F(CliTest, RenderRefusesBadArguments)
         {{"render", demo, "--out", out, "--from", "500", "--to", "100"}, 2, "--to lies before --from"},
         {{"render", demo, "--out", out, "--size", "800"}, 2, "--size takes WIDTHxHEIGHT"},
         {{"render", demo, "--out", out, "--size", "0x600"}, 2, "--size takes WIDTHxHEIGHT"},
+        {{"render", demo, "--out", out, "--play-size", "101x76"}, 2, "--play-size takes WIDTHxHEIGHT, each even"},
         {{"render", demo, "--out", out, "--sequence", "99"}, 2, "--sequence 99 names no sequence"},
         {{"render", demo, "--out", out, "--speed", "2"}, 2, "unknown option \"--speed\""},
         {{"render", demo, "--out"}, 2, "--out needs a value"},
