@@ -16,18 +16,27 @@
 #include "core/translation/Dictionary.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QSize>
 #include <QStandardPaths>
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nocteva::cli {
 
@@ -63,7 +72,9 @@ constexpr std::string_view Help =
     "                  (--out may then be left out)\n"
     "\n"
     "Exit status: 0 when the frames were written, 1 when the project cannot be\n"
-    "read or a frame or the video cannot be written, 2 on bad arguments.\n";
+    "read or a frame or the video cannot be written, 2 on bad arguments. A frame\n"
+    "file is written only where nothing or a regular file of that name is; one\n"
+    "that cannot be written whole is removed.\n";
 
 struct TRenderOptions {
     std::string Project;
@@ -203,6 +214,83 @@ std::string FrameFileName(const QDir& dir, std::int64_t time)
     return dir.filePath(QString::fromLatin1(name)).toStdString();
 }
 
+// "no space left on device": the system's text, as part of a sentence.
+std::string ErrorCause(int error)
+{
+    std::string text = std::strerror(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::string FileKind(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "a special file";
+}
+
+// Writes BYTES as FILE, which must be a regular file or not be there: a
+// frame is never written through a link or into a device. A file that
+// cannot be written whole is removed. Gives the reason after the file's
+// name when it fails, nothing when it worked.
+std::optional<std::string> WriteFrameFile(const std::string& file, const QByteArray& bytes)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return "is " + FileKind(status.st_mode) + ", not a regular file";
+    // Without following a link, and without waiting for a reader should a
+    // FIFO have taken the name since the look.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return "is a symbolic link, not a regular file";
+        return "cannot be written: " + ErrorCause(error);
+    }
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return "cannot be written: " + ErrorCause(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd); // not a file of ours: left as it is
+        return "is " + FileKind(status.st_mode) + ", not a regular file";
+    }
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error == 0)
+        return std::nullopt;
+    ::unlink(file.c_str());
+    return "cannot be written: " + ErrorCause(error);
+}
+
+// The frame as a PNG file. Encoded in memory, so a failing disk gives one
+// message of ours and nothing from the PNG library.
+std::optional<std::string> WritePng(const QImage& image, const std::string& file)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(image))
+        return "cannot be encoded: " + writer.errorString().toStdString();
+    return WriteFrameFile(file, png);
+}
+
 // Frames go to ffmpeg as raw 32-bit pixels on its standard input.
 class TVideoPipe {
 public:
@@ -332,8 +420,8 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
                             .convertToFormat(QImage::Format_RGB32);
             if (!options->Out.empty()) {
                 const std::string file = FrameFileName(out, time);
-                if (!frame.save(QString::fromStdString(file), "PNG"))
-                    return FileError(Name, file, "cannot be written", context);
+                if (const auto failure = WritePng(frame, file))
+                    return FileError(Name, file, *failure, context);
             }
             if (!options->Video.empty() && !video.Write(frame)) {
                 context.Error(Name, "ffmpeg stopped taking frames");
