@@ -16,17 +16,27 @@
 #include "core/translation/Dictionary.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nocteva::cli {
 
@@ -36,7 +46,8 @@ constexpr std::string_view Name = "render";
 
 constexpr std::string_view Help =
     "Usage: nocteva render PROJECT --out DIR [--step MS] [--from MS] [--to MS]\n"
-    "                      [--size WxH] [--sequence INDEX] [--video FILE]\n"
+    "                      [--size WxH] [--play-size WxH] [--sequence INDEX]\n"
+    "                      [--video FILE]\n"
     "\n"
     "Plays PROJECT (a project .psc or a screensaver file .scr) without a screen,\n"
     "on a clock that starts at 0 ms and moves STEP milliseconds per frame, and\n"
@@ -48,15 +59,22 @@ constexpr std::string_view Help =
     "  --out DIR       folder for the frames (made when missing)\n"
     "  --step MS       milliseconds per frame, at least 21 (default 40)\n"
     "  --from MS       first time to write (default 0)\n"
-    "  --to MS         last time to write (default: the show's whole duration)\n"
-    "  --size WxH      frame size instead of the project's resolution\n"
-    "  --sequence N    plays only sequence N (counted from 0), as the editor's\n"
-    "                  preview does\n"
+    "  --to MS         last time to write (default: the show's whole duration, or\n"
+    "                  with --sequence that sequence's time with its transition)\n"
+    "  --size WxH      scales each frame to exactly W x H pixels; the show plays\n"
+    "                  at the project's resolution, as the player shows it\n"
+    "  --play-size WxH plays the show on a raster of W x H pixels (even numbers)\n"
+    "                  instead of the project's resolution: pictures keep their\n"
+    "                  size and the show is laid out anew for that raster\n"
+    "  --sequence N    plays only sequence N (counted from 0) with the transition\n"
+    "                  in front of it, as the editor's preview does\n"
     "  --video FILE    also encodes the written frames into FILE with ffmpeg\n"
     "                  (--out may then be left out)\n"
     "\n"
     "Exit status: 0 when the frames were written, 1 when the project cannot be\n"
-    "read or a frame or the video cannot be written, 2 on bad arguments.\n";
+    "read or a frame or the video cannot be written, 2 on bad arguments. A frame\n"
+    "file is written only where nothing or a regular file of that name is; one\n"
+    "that cannot be written whole is removed.\n";
 
 struct TRenderOptions {
     std::string Project;
@@ -65,7 +83,8 @@ struct TRenderOptions {
     std::int64_t Step = 40;
     std::int64_t From = 0;
     std::optional<std::int64_t> To;
-    std::int32_t Width = 0, Height = 0; // 0: the project's resolution
+    std::int32_t Width = 0, Height = 0;         // of the frames; 0: the raster's
+    std::int32_t PlayWidth = 0, PlayHeight = 0; // of the raster; 0: the project's resolution
     std::optional<std::int64_t> Sequence;
 };
 
@@ -121,14 +140,22 @@ std::optional<TRenderOptions> ParseOptions(const std::vector<std::string>& args,
             if (!n)
                 return fail(arg + " takes a time in milliseconds (0 or more), not \"" + value + "\"");
             (arg == "--from" ? options.From : options.To.emplace()) = *n;
-        } else if (arg == "--size") {
+        } else if (arg == "--size" || arg == "--play-size") {
             const std::size_t x = value.find('x');
             const auto w = x == std::string::npos ? std::nullopt : ParseNumber(std::string_view(value).substr(0, x));
             const auto h = x == std::string::npos ? std::nullopt : ParseNumber(std::string_view(value).substr(x + 1));
             if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192)
-                return fail("--size takes WIDTHxHEIGHT, each 1 to 8192, not \"" + value + "\"");
-            options.Width = static_cast<std::int32_t>(*w);
-            options.Height = static_cast<std::int32_t>(*h);
+                return fail(arg + " takes WIDTHxHEIGHT, each 1 to 8192, not \"" + value + "\"");
+            if (arg == "--size") {
+                options.Width = static_cast<std::int32_t>(*w);
+                options.Height = static_cast<std::int32_t>(*h);
+            } else {
+                // A raster is always of even size; an odd one would quietly grow.
+                if (*w % 2 != 0 || *h % 2 != 0)
+                    return fail("--play-size takes WIDTHxHEIGHT, each even, not \"" + value + "\"");
+                options.PlayWidth = static_cast<std::int32_t>(*w);
+                options.PlayHeight = static_cast<std::int32_t>(*h);
+            }
         } else if (arg == "--sequence") {
             const auto n = number(0);
             if (!n)
@@ -187,6 +214,83 @@ std::string FrameFileName(const QDir& dir, std::int64_t time)
     return dir.filePath(QString::fromLatin1(name)).toStdString();
 }
 
+// "no space left on device": the system's text, as part of a sentence.
+std::string ErrorCause(int error)
+{
+    std::string text = std::strerror(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::string FileKind(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "a special file";
+}
+
+// Writes BYTES as FILE, which must be a regular file or not be there: a
+// frame is never written through a link or into a device. A file that
+// cannot be written whole is removed. Gives the reason after the file's
+// name when it fails, nothing when it worked.
+std::optional<std::string> WriteFrameFile(const std::string& file, const QByteArray& bytes)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return "is " + FileKind(status.st_mode) + ", not a regular file";
+    // Without following a link, and without waiting for a reader should a
+    // FIFO have taken the name since the look.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return "is a symbolic link, not a regular file";
+        return "cannot be written: " + ErrorCause(error);
+    }
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return "cannot be written: " + ErrorCause(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd); // not a file of ours: left as it is
+        return "is " + FileKind(status.st_mode) + ", not a regular file";
+    }
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error == 0)
+        return std::nullopt;
+    ::unlink(file.c_str());
+    return "cannot be written: " + ErrorCause(error);
+}
+
+// The frame as a PNG file. Encoded in memory, so a failing disk gives one
+// message of ours and nothing from the PNG library.
+std::optional<std::string> WritePng(const QImage& image, const std::string& file)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(image))
+        return "cannot be encoded: " + writer.errorString().toStdString();
+    return WriteFrameFile(file, png);
+}
+
 // Frames go to ffmpeg as raw 32-bit pixels on its standard input.
 class TVideoPipe {
 public:
@@ -202,10 +306,11 @@ public:
                                 QString::fromStdString(file)});
         return FProcess.waitForStarted();
     }
-    bool Write(const TDIBRaster& raster)
+    // A 32-bit frame of the size given to Open, its lines without gaps.
+    bool Write(const QImage& frame)
     {
-        const auto* bytes = reinterpret_cast<const char*>(raster.Bits());
-        const qint64 size = qint64(raster.Width()) * raster.Height() * 4;
+        const auto* bytes = reinterpret_cast<const char*>(frame.constBits());
+        const qint64 size = frame.sizeInBytes();
         if (FProcess.write(bytes, size) != size)
             return false;
         // Keep the pipe's buffer small: wait until ffmpeg took the frame.
@@ -276,18 +381,25 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         control.FillFromSequence(*project, static_cast<int>(*options->Sequence));
     else
         control.FillFromProject(*project);
-    if (options->Width > 0)
-        control.SetRasterSize(options->Width, options->Height);
+    if (options->PlayWidth > 0)
+        control.SetRasterSize(options->PlayWidth, options->PlayHeight);
+    // A sequence is on screen for its transition's time and then its own, as
+    // the show's whole duration counts it.
+    const auto sequenceDuration = [&](const TSequence& sequence) {
+        return std::int64_t(sequence.Duration()) + sequence.TransitionDuration();
+    };
     const std::int64_t to =
         options->To ? *options->To
-                    : std::max<std::int64_t>(options->Sequence ? project->Sequences().Items(int(*options->Sequence))
-                                                                     ->Duration()
+                    : std::max<std::int64_t>(options->Sequence ? sequenceDuration(*project->Sequences().Items(
+                                                                     int(*options->Sequence)))
                                                                : project->OverallDuration(),
                                              0);
+    // Frames are the raster as it is, or scaled to the size asked.
+    const QSize rasterSize(control.Raster().Width(), control.Raster().Height());
+    const QSize frameSize = options->Width > 0 ? QSize(options->Width, options->Height) : rasterSize;
 
     TVideoPipe video;
-    if (!options->Video.empty() &&
-        !video.Open(options->Video, control.Raster().Width(), control.Raster().Height(), options->Step)) {
+    if (!options->Video.empty() && !video.Open(options->Video, frameSize.width(), frameSize.height(), options->Step)) {
         context.Error(Name, "ffmpeg could not be started");
         return ExitFailure;
     }
@@ -301,14 +413,17 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
             if (time < options->From)
                 continue;
             const TDIBRaster& raster = control.Raster();
+            QImage frame(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
+                         raster.Width() * 4, QImage::Format_RGB32);
+            if (frameSize != rasterSize)
+                frame = frame.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
             if (!options->Out.empty()) {
-                const QImage image(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
-                                   raster.Width() * 4, QImage::Format_RGB32);
                 const std::string file = FrameFileName(out, time);
-                if (!image.save(QString::fromStdString(file), "PNG"))
-                    return FileError(Name, file, "cannot be written", context);
+                if (const auto failure = WritePng(frame, file))
+                    return FileError(Name, file, *failure, context);
             }
-            if (!options->Video.empty() && !video.Write(raster)) {
+            if (!options->Video.empty() && !video.Write(frame)) {
                 context.Error(Name, "ffmpeg stopped taking frames");
                 return ExitFailure;
             }

@@ -16,10 +16,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -463,6 +469,59 @@ TEST_F(CliTest, RenderWritesTheFramesOfTheRangeAndTheSameBytesEveryTime)
     EXPECT_EQ(PngSize(ReadAll(small + "/frame-00000040.png")), (std::pair{160, 90}));
 }
 
+TEST_F(CliTest, RenderRemovesAFrameItCannotWriteWhole)
+{
+    // A limit on the size of files stands in for a full disk: the frame at
+    // 200 ms (about 380 kB) stops part way with an error, while the media
+    // the project unpacks stay below the limit.
+    const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
+    const QString out = FDir.filePath("out");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", FDir.path());
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200000, 200000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(NOCTEVA_CLI_PATH),
+                  {"render", demo, "--out", out, "--step", "200", "--from", "200", "--to", "400"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "nocteva render: " + out.toStdString() + "/frame-00000200.png: cannot be written: file too large\n");
+    EXPECT_THAT(QDir(out).entryList(QDir::Files), IsEmpty());
+}
+
+TEST_F(CliTest, RenderWritesFramesOnlyAsRegularFiles)
+{
+    const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
+    const QString outside = Write("outside.txt", "keep");
+    struct {
+        const char* Kind;
+        std::function<bool(const QString& frame)> Make;
+    } const cases[] = {
+        {"a symbolic link", [&](const QString& frame) { return QFile::link(outside, frame); }},
+        {"a symbolic link", [&](const QString& frame) { return QFile::link(FDir.filePath("new.txt"), frame); }},
+        {"a folder", [](const QString& frame) { return QDir().mkdir(frame); }},
+        {"a special file", [](const QString& frame) { return ::mkfifo(QFile::encodeName(frame), 0600) == 0; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString out = FDir.filePath(QString("out%1").arg(n++));
+        const QString frame = out + "/frame-00000040.png";
+        ASSERT_TRUE(QDir().mkpath(out));
+        ASSERT_TRUE(c.Make(frame));
+        const TRun run = RunCli({"render", demo, "--out", out, "--to", "40"});
+        EXPECT_EQ(run.ExitCode, 1) << c.Kind;
+        EXPECT_THAT(run.Err, HasSubstr("nocteva render: " + frame.toStdString() + ": is " + c.Kind +
+                                       ", not a regular file\n"));
+        EXPECT_TRUE(ReadAll(outside) == "keep") << "the link's target was written";
+        EXPECT_FALSE(QFileInfo::exists(FDir.filePath("new.txt")));
+    }
+}
+
 TEST_F(CliTest, RenderRefusesBadArguments)
 {
     const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
@@ -481,6 +540,7 @@ TEST_F(CliTest, RenderRefusesBadArguments)
         {{"render", demo, "--out", out, "--from", "500", "--to", "100"}, 2, "--to lies before --from"},
         {{"render", demo, "--out", out, "--size", "800"}, 2, "--size takes WIDTHxHEIGHT"},
         {{"render", demo, "--out", out, "--size", "0x600"}, 2, "--size takes WIDTHxHEIGHT"},
+        {{"render", demo, "--out", out, "--play-size", "101x76"}, 2, "--play-size takes WIDTHxHEIGHT, each even"},
         {{"render", demo, "--out", out, "--sequence", "99"}, 2, "--sequence 99 names no sequence"},
         {{"render", demo, "--out", out, "--speed", "2"}, 2, "unknown option \"--speed\""},
         {{"render", demo, "--out"}, 2, "--out needs a value"},

@@ -1,7 +1,8 @@
 // End to end: a show of two one-colour pictures with a transition between
 // them, written as JSON, imported and rendered by the nocteva executable.
 // Each frame is compared pixel by pixel with a frame the test works out on
-// its own from the transition's arithmetic.
+// its own from the transition's arithmetic. The same show, with a picture of
+// four quarters, checks the rendering of one sequence and of other sizes.
 
 #include "tests/cli/CliRun.h"
 
@@ -11,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -112,24 +116,26 @@ void PrintTo(const TTransitionCase& c, std::ostream* os)
     *os << c.Name << c.Json;
 }
 
-class RenderTransitionsTest : public ::testing::TestWithParam<TTransitionCase> {
+class RenderShowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
 
-    QString WritePicture(const QString& name, QRgb colour)
+    QString WritePicture(const QString& name, const QImage& picture)
     {
         const QString path = FDir.filePath("Show.files/" + name);
-        EXPECT_TRUE(Solid(colour).save(path, "PNG"));
+        EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
 
-    // The JSON project, imported into a project file.
-    QString MakeProject(const std::string& transition)
+    // The JSON project, imported into a project file: two slides showing the
+    // pictures, the second behind the transition.
+    QString MakeProject(const std::string& transition, const QImage& first = Solid(OldColour),
+                        const QImage& second = Solid(NewColour))
     {
         EXPECT_TRUE(QDir(FDir.path()).mkpath("Show.files"));
-        const auto media = [&](int id, QRgb colour) {
+        const auto media = [&](int id, const QImage& picture) {
             const QString name = QString("%1-MediaContent.png").arg(id, 4, 10, QChar('0'));
-            const qint64 size = QFile(WritePicture(name, colour)).size();
+            const qint64 size = QFile(WritePicture(name, picture)).size();
             return R"({"$class": "TMedia", "MediaID": )" + std::to_string(id) +
                    R"(, "MediaType": "mtImage", "$inner": {"Extension": "png", "OriginalFileName": "p)" +
                    std::to_string(id) + R"(.png", "FileSize": )" + std::to_string(size) +
@@ -147,9 +153,9 @@ protected:
   "MediaManager": {"$class": "TMediaManager", "$inner": {
     "MediaList": {"$class": "TReflectiveObjectList", "$inner": {"_Items": {"Count": 2,
       "Item00000000": )" +
-            media(1, OldColour) + R"(,
+            media(1, first) + R"(,
       "Item00000001": )" +
-            media(2, NewColour) + R"(}}},
+            media(2, second) + R"(}}},
     "LastMediaId": 2}},
   "Name": "Transitions",
   "ScreenSaverInfo": {"$class": "TScreenSaverInfo", "Resolution": "sr640x480", "ScreenSaverName": "Transitions"},
@@ -185,6 +191,8 @@ protected:
 
     QTemporaryDir FDir;
 };
+
+class RenderTransitionsTest : public RenderShowTest, public ::testing::WithParamInterface<TTransitionCase> {};
 
 // Compares two frames and names the first pixels that differ.
 ::testing::AssertionResult SameFrame(const QImage& actual, const QImage& expected)
@@ -284,5 +292,105 @@ INSTANTIATE_TEST_SUITE_P(
                         SpiralFrame},
         TTransitionCase{"TScrollTransitionSequence", R"(, "Direction": "edBottomToTop")", ScrollFrame}),
     CaseName);
+
+// ---- one sequence, other sizes
+
+TEST_F(RenderShowTest, ASequenceRendersToTheEndOfThePageBehindItsTransition)
+{
+    const QString psc =
+        MakeProject(R"({"$class": "TAlphaBlendSequence", "Duration": )" + std::to_string(TransitionDuration) + "}");
+    const QString out = FDir.filePath("sequence");
+    const TRun r = RunCli({"render", psc, "--out", out, "--step", "500", "--sequence", "1"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    // The transition's 2000 ms, then the page's 1000.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{"frame-00000500.png", "frame-00001000.png", "frame-00001500.png", "frame-00002000.png",
+                           "frame-00002500.png", "frame-00003000.png"}));
+    EXPECT_TRUE(SameFrame(QImage(out + "/frame-00003000.png").convertToFormat(QImage::Format_RGB32),
+                          Solid(NewColour)));
+}
+
+const QRgb Quadrant[2][2] = {{qRgb(220, 30, 30), qRgb(30, 200, 40)}, {qRgb(30, 40, 220), qRgb(230, 220, 40)}};
+
+// A picture of four coloured quarters: a frame shows which part of the show it holds.
+QImage Quadrants()
+{
+    QImage image(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            image.setPixel(x, y, Quadrant[y * 2 / H][x * 2 / W]);
+    return image;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+TEST_F(RenderShowTest, SizeScalesTheFramesOfTheShowAsItPlays)
+{
+    const QString psc = MakeProject("null", Quadrants());
+    const auto render = [&](const QString& name, const QStringList& options) {
+        const QString out = FDir.filePath(name);
+        const TRun r = RunCli(QStringList{"render", psc, "--out", out, "--step", "500", "--to", "500"} + options);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        return out + "/frame-00000500.png";
+    };
+    const QString full = render("full", {});
+    const QImage fullFrame = QImage(full).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(fullFrame.size(), QSize(W, H));
+    for (const QSize size : {QSize(101, 75), QSize(320, 240), QSize(1000, 300)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const QImage frame =
+            QImage(render(QString("size-%1").arg(size.width()),
+                          {"--size", QString("%1x%2").arg(size.width()).arg(size.height())}))
+                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(frame.size(), size);
+        EXPECT_TRUE(frame == fullFrame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32));
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col)
+                EXPECT_EQ(frame.pixel((2 * col + 1) * size.width() / 4, (2 * row + 1) * size.height() / 4),
+                          Quadrant[row][col]);
+    }
+    // The project's own size leaves every byte as it is.
+    EXPECT_EQ(ReadFile(render("same", {"--size", "640x480"})), ReadFile(full));
+
+    // Playing on a raster of another size is its own option: the 320 x 240
+    // raster holds the show's top-left part, which --size then scales.
+    const QImage played = QImage(render("played", {"--play-size", "320x240", "--size", "32x24"}));
+    EXPECT_EQ(played.size(), QSize(32, 24));
+    EXPECT_EQ(played.pixel(8, 6), Quadrant[0][0]);
+    EXPECT_EQ(played.pixel(24, 18), Quadrant[0][0]);
+}
+
+TEST_F(RenderShowTest, SizeScalesTheFramesOfAVideo)
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString psc = MakeProject("null", Quadrants());
+    const QString video = FDir.filePath("show.mp4");
+    const TRun r = RunCli({"render", psc, "--video", video, "--step", "500", "--to", "1500", "--size", "101x75"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    // The video's first picture; ffmpeg pads an odd size to an even one.
+    const QString first = FDir.filePath("first.png");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-i", video, "-frames:v", "1", first});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    const QImage frame(first);
+    ASSERT_EQ(frame.size(), QSize(102, 76));
+    // Colours come back from the video's colour space near what they were.
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 16 && std::abs(qGreen(a) - qGreen(b)) < 16 &&
+               std::abs(qBlue(a) - qBlue(b)) < 16;
+    };
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const QRgb pixel = frame.pixel((2 * col + 1) * 101 / 4, (2 * row + 1) * 75 / 4);
+            EXPECT_TRUE(near(pixel, Quadrant[row][col])) << QColor(pixel).name().toStdString();
+        }
+}
 
 } // namespace
