@@ -49,9 +49,10 @@ constexpr std::string_view Help =
     "                      [--size WxH] [--play-size WxH] [--sequence INDEX]\n"
     "                      [--video FILE]\n"
     "\n"
-    "Plays PROJECT (a project .psc or a screensaver file .scr) without a screen,\n"
-    "on a clock that starts at 0 ms and moves STEP milliseconds per frame, and\n"
-    "writes the frame after every step whose time lies in [FROM, TO] as\n"
+    "Plays PROJECT (a project .psc, a screensaver file .scr, or the screensaver\n"
+    "file a setup program carries) without a screen, on a clock that starts at\n"
+    "0 ms and moves STEP milliseconds per frame, and writes the frame after\n"
+    "every step whose time lies in [FROM, TO] as\n"
     "DIR/frame-TTTTTTTT.png (T: the time in milliseconds, eight digits).\n"
     "The same project always gives the same bytes. Sound, music and movies are\n"
     "not played: a movie sequence ends after its first frame.\n"
@@ -176,19 +177,31 @@ std::optional<TRenderOptions> ParseOptions(const std::vector<std::string>& args,
 }
 
 // A project file, or the project a screensaver file carries.
-std::unique_ptr<TScreenSaverProject> LoadShow(const std::string& file)
+std::unique_ptr<TScreenSaverProject> LoadShow(const std::string& file, std::int64_t& dataStart)
 {
-    std::optional<TDataRegion> appended;
-    {
-        TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
-        appended = FindApplicationData(stream);
-    }
+    const TFileLayout layout = DetectFileLayout(file);
     auto project = std::make_unique<TScreenSaverProject>();
-    if (appended) {
+    switch (layout.Kind) {
+    case TFileKind::Project:
+        if (!project->LoadFromFile(file))
+            throw Exception("the file is empty");
+        break;
+    case TFileKind::ScreenSaver: {
         TScreenSaverInfo info;
+        dataStart = layout.DataStart;
         LoadScreenSaverFile(file, info, project.get());
-    } else if (!project->LoadFromFile(file)) {
-        throw Exception("the file is empty");
+        break;
+    }
+    case TFileKind::Setup: {
+        // The show of the screensaver file the setup program carries.
+        TApplicationDataStream data(file, 0); // reading, others may read and write
+        dataStart = layout.DataStart;
+        data.SetPosition(layout.CarriedStart - layout.DataStart);
+        TScreenSaverInfo info;
+        if (!info.LoadFromStream(data) || !project->LoadFromStream(data))
+            throw Exception("the carried screensaver file carries no project");
+        break;
+    }
     }
     return project;
 }
@@ -341,18 +354,26 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         context.Error(Name, "--video needs ffmpeg, which is not installed (or not on the PATH)");
         return ExitFailure;
     }
+    std::string videoFile;
+    if (!options->Video.empty()) {
+        const auto checked = CheckOutputFile(Name, options->Video, {options->Project}, context);
+        if (!checked)
+            return ExitFailure;
+        videoFile = *checked;
+    }
 
     const auto application = MakeApplication();
     RegisterAllClasses();
     InitializeTranslation();
 
     std::unique_ptr<TScreenSaverProject> project;
+    std::int64_t dataStart = 0;
     try {
-        project = LoadShow(options->Project);
-    } catch (const EStreamDumpError& e) {
-        return FileError(Name, options->Project, e.what(), context);
+        project = LoadShow(options->Project, dataStart);
+    } catch (const EFOpenError&) {
+        throw; // names the file itself
     } catch (const Exception& e) {
-        return FileError(Name, options->Project, std::string("cannot be read: ") + e.what(), context);
+        return FileError(Name, options->Project, FailureText(e, dataStart), context);
     }
     const int count = project->Sequences().Count();
     if (count == 0)
@@ -399,7 +420,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     const QSize frameSize = options->Width > 0 ? QSize(options->Width, options->Height) : rasterSize;
 
     TVideoPipe video;
-    if (!options->Video.empty() && !video.Open(options->Video, frameSize.width(), frameSize.height(), options->Step)) {
+    if (!options->Video.empty() && !video.Open(videoFile, frameSize.width(), frameSize.height(), options->Step)) {
         context.Error(Name, "ffmpeg could not be started");
         return ExitFailure;
     }

@@ -604,6 +604,7 @@ TEST_F(CliBuildTest, OutputsThatAreInputsOrNoRegularFilesAreRefused)
         {{"build-scr", psc, FDir.filePath("./link.psc")}, sameFile},
         {{"export-json", psc, FDir.filePath("link.psc")}, sameFile},
         {{"import-json", json, FDir.filePath("link.json")}, sameFile},
+        {{"render", psc, "--video", FDir.filePath("link.psc")}, sameFile},
         {{"build-scr", psc, FDir.filePath("fifo.scr")}, noRegularFile},
         {{"build-scr", psc, FDir.filePath("folder.scr")}, noRegularFile},
         {{"build-setup", psc, FDir.filePath("null.scr")}, "is a link to something that is not a regular file"},
@@ -678,6 +679,11 @@ TEST_F(CliBuildTest, InfoReadsTheScreensaverASetupProgramCarries)
     const std::string cutScr = good.substr(0, good.size() - 16 - 100) + good.substr(good.size() - 16);
     const std::string cutSetup = setupBytes.substr(0, setupBytes.size() - 16 - good.size()) + cutScr +
                                  setupBytes.substr(setupBytes.size() - 16);
+    // The show a setup program carries plays as that of its screensaver.
+    TRun r = RunCli({"render", setup, "--out", FDir.filePath("frames"), "--to", "40"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "1 frame rendered into " + FDir.filePath("frames").toStdString() + "\n");
+
     for (const QString& file : {Write("Cut.scr", cutScr), Write("Setup_Cut", cutSetup)}) {
         SCOPED_TRACE(file.toStdString());
         const TRun r = RunCli({"info", file});
