@@ -87,9 +87,7 @@ TTranslationMap::TTranslationMap(std::int32_t AWidth, std::int32_t AHeight)
 
 void TTranslationMap::MapChanged()
 {
-    FUsesUnchanged = 0;
-    FPlanTried = false;
-    FWindowsTried = false;
+    FPath = TPath::Undecided;
     if (!FPlan.empty())
         FPlan.clear();
     if (!FWindows.empty())
@@ -237,10 +235,59 @@ void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterPa
         }
 }
 
+void TTranslationMap::ChoosePath()
+{
+    const TGraphicsKernels& k = GraphicsKernels;
+    if (FPath == TPath::Undecided || FPathGeneration != KernelTableGeneration()) {
+        FPathGeneration = KernelTableGeneration();
+        FPlan.clear();
+        FWindows.clear();
+        if (!FColumnShift.empty() && k.TranslateShifted)
+            FPath = TPath::Shifted;
+        else if (!FSourceRows.empty() && k.TranslateSeparable)
+            FPath = TPath::Separable;
+        else
+            FPath = TPath::FirstUse;
+        return;
+    }
+    // The second use of an unchanged map: its steps are made now, so a map
+    // rebuilt for every frame never pays for them, and only at levels that
+    // follow them. Windows of a few source rows where three steps in four
+    // fit them (measured faster than the plan where both fit); else the plan
+    // where three in four fit it (the others cost more than the map alone);
+    // else windows where one in four fit (their other steps follow the map
+    // at its own cost).
+    std::size_t windowsFit = 0;
+    if (k.PlanWindows && k.TranslateWindows) {
+        FWindows.resize(FMap.size() / 16);
+        windowsFit = k.PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(), FWindows.data());
+        if (windowsFit < FWindows.size() / 4 || windowsFit == 0)
+            FWindows = {};
+    }
+    FPath = TPath::Map;
+    if (!FWindows.empty() && windowsFit >= FWindows.size() / 4 * 3) {
+        FPath = TPath::Windows;
+        return;
+    }
+    if (k.PlanTranslate) {
+        FPlan.resize(FMap.size() / 16);
+        if (k.PlanTranslate(FMap.data(), FMap.size(), FPlan.data()) < FPlan.size() / 4 * 3)
+            FPlan.clear();
+    }
+    if (!FPlan.empty())
+        FPath = TPath::Plan;
+    else if (!FWindows.empty())
+        FPath = TPath::Windows;
+}
+
 void TTranslationMap::Apply()
 {
     CheckRasters("TTranslationMap.Apply", FMapWidth, FMapHeight);
-    if (!FColumnShift.empty() && GraphicsKernels.TranslateShifted) {
+    if (FPath == TPath::Undecided || FPath == TPath::FirstUse || FPathGeneration != KernelTableGeneration())
+        ChoosePath();
+    const TGraphicsKernels& k = GraphicsKernels;
+    switch (FPath) {
+    case TPath::Shifted: {
         const TShiftedMap shifted{static_cast<std::size_t>(FMapWidth),
                                   static_cast<std::size_t>(FMapHeight),
                                   FColumnShift.data(),
@@ -248,49 +295,28 @@ void TTranslationMap::Apply()
                                   FShiftGroups.size() / std::max<std::size_t>(static_cast<std::size_t>(FMapWidth) / 16, 1),
                                   FShiftGroups.data(),
                                   FDeepest};
-        GraphicsKernels.TranslateShifted(FSource->Bits(), FMap.data(), shifted, FDest->Bits());
+        k.TranslateShifted(FSource->Bits(), FMap.data(), shifted, FDest->Bits());
         return;
     }
-    if (!FSourceRows.empty() && GraphicsKernels.TranslateSeparable) {
+    case TPath::Separable: {
         const TSeparableMap separable{static_cast<std::size_t>(FMapWidth), static_cast<std::size_t>(FMapHeight),
                                       FSourceColumns.data(), FSourceRows.data()};
-        GraphicsKernels.TranslateSeparable(FSource->Bits(), separable, FDest->Bits());
+        k.TranslateSeparable(FSource->Bits(), separable, FDest->Bits());
         return;
     }
-    // The steps are made on the second use of an unchanged map, so a map
-    // rebuilt for every frame never pays for them, and only at levels that
-    // follow them. Windows of a few source rows where three steps in four
-    // fit them (measured faster than the plan where both fit); else the plan
-    // where three in four fit it (the others cost more than the map alone);
-    // else windows where one in four fit (their other steps follow the map
-    // at its own cost).
-    if (FUsesUnchanged < 2)
-        ++FUsesUnchanged;
-    if (FUsesUnchanged == 2 && !FWindowsTried && GraphicsKernels.PlanWindows) {
-        FWindowsTried = true;
-        FWindows.resize(FMap.size() / 16);
-        FWindowsFit = GraphicsKernels.PlanWindows(FMap.data(), static_cast<std::size_t>(FMapWidth), FMap.size(),
-                                                  FWindows.data());
-        if (FWindowsFit < FWindows.size() / 4 || FWindowsFit == 0)
-            FWindows = {};
+    case TPath::Windows:
+        k.TranslateWindows(FSource->Bits(), FMap.data(), FWindows.data(), static_cast<std::size_t>(FMapWidth),
+                           FDest->Bits(), FMap.size());
+        return;
+    case TPath::Plan:
+        k.Translate(FSource->Bits(), FMap.data(), FPlan.data(), FDest->Bits(), FMap.size());
+        return;
+    case TPath::Undecided:
+    case TPath::FirstUse:
+    case TPath::Map:
+        k.Translate(FSource->Bits(), FMap.data(), nullptr, FDest->Bits(), FMap.size());
+        return;
     }
-    const bool windows = !FWindows.empty() && GraphicsKernels.TranslateWindows;
-    auto followWindows = [&] {
-        GraphicsKernels.TranslateWindows(FSource->Bits(), FMap.data(), FWindows.data(),
-                                         static_cast<std::size_t>(FMapWidth), FDest->Bits(), FMap.size());
-    };
-    if (windows && FWindowsFit >= FWindows.size() / 4 * 3)
-        return followWindows();
-    if (FUsesUnchanged == 2 && !FPlanTried && GraphicsKernels.PlanTranslate) {
-        FPlanTried = true;
-        FPlan.resize(FMap.size() / 16);
-        if (GraphicsKernels.PlanTranslate(FMap.data(), FMap.size(), FPlan.data()) < FPlan.size() / 4 * 3)
-            FPlan.clear();
-    }
-    if (windows && FPlan.empty())
-        return followWindows();
-    GraphicsKernels.Translate(FSource->Bits(), FMap.data(), FPlan.empty() ? nullptr : FPlan.data(), FDest->Bits(),
-                              FMap.size());
 }
 
 // ---- TFastSmooth

@@ -80,7 +80,20 @@ public:
     static std::int32_t Reflect(std::int32_t v, std::int32_t lo, std::int32_t hi);
 
 private:
+    // How Apply follows the map: chosen when the map is first applied after
+    // a change (and again on its second use, when the plan and windows that
+    // only pay for maps applied more than once are made), not per Apply.
+    enum class TPath {
+        Undecided, // the map changed, or the kernel table did
+        Shifted,   // from the shifts a waved map was built from
+        Separable, // from the columns and rows a zoom was built from
+        FirstUse,  // the map as it is, until it is applied a second time
+        Windows,   // window steps
+        Plan,      // the map with its plan
+        Map,       // the map as it is
+    };
     void MapChanged();
+    void ChoosePath();
     // The entry of source (SrcX, SrcY) mirrored into the picture.
     std::int32_t EntryOf(std::int32_t SrcX, std::int32_t SrcY) const;
 
@@ -88,14 +101,11 @@ private:
     std::int32_t FMapHeight = 0;
     std::vector<std::int32_t> FMap;
     // The map's plan and its window steps for the fast paths (Kernels.h),
-    // made once the same map is applied a second time (Apply says which is
-    // followed); FWindowsFit counts the steps that have a window.
+    // made once the same map is applied a second time (ChoosePath).
     std::vector<TTranslationStep> FPlan;
     std::vector<TWindowStep> FWindows;
-    std::size_t FWindowsFit = 0;
-    int FUsesUnchanged = 0;
-    bool FPlanTried = false;
-    bool FWindowsTried = false;
+    TPath FPath = TPath::Undecided;
+    std::uint32_t FPathGeneration = 0; // the kernel table the path was chosen for
     // What a waved map was built from (TShiftedMap): the column shift of
     // every row and the groups of every column shift; empty once the map
     // changes.

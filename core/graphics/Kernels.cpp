@@ -4,11 +4,19 @@ namespace nocteva {
 
 namespace {
 
-constexpr TGraphicsKernels ReferenceKernels{Fade_ref,    Blend_ref,     Smooth_ref, Translate_ref,
-                                            Refract_ref, WaterStep_ref, nullptr,   nullptr,
-                                            TranslateSeparable_ref, nullptr, nullptr};
+// The reference level follows every map as it is: no plans, no windows.
+constexpr TGraphicsKernels ReferenceKernels{
+    .Fade = Fade_ref,
+    .Blend = Blend_ref,
+    .Smooth = Smooth_ref,
+    .Translate = Translate_ref,
+    .Refract = Refract_ref,
+    .WaterStep = WaterStep_ref,
+    .TranslateSeparable = TranslateSeparable_ref,
+};
 
 TSimdLevel GLevel = TSimdLevel::Reference;
+std::uint32_t GGeneration = 0;
 
 TSimdLevel BestAvailable(TSimdLevel wanted)
 {
@@ -45,9 +53,12 @@ void SetSimdLevel(TSimdLevel level)
 {
     GLevel = BestAvailable(level);
     GraphicsKernels = KernelsForLevel(GLevel);
+    ++GGeneration;
 }
 
 TSimdLevel CurrentSimdLevel() { return GLevel; }
+
+std::uint32_t KernelTableGeneration() { return GGeneration; }
 
 namespace {
 // The processor is probed and the table filled once, at start-up.

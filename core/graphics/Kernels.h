@@ -98,51 +98,52 @@ struct TSeparableMap {
     const std::int32_t* Rows;    // Height entries, 0..Height - 1
 };
 
+// Kernels a level does not have stay null (tables are filled by name).
 struct TGraphicsKernels {
     // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
     // the fourth byte becomes 0.
-    void (*Fade)(std::uint32_t* pixels, std::size_t count, int shift);
+    void (*Fade)(std::uint32_t* pixels, std::size_t count, int shift) = nullptr;
     // Per colour byte: b + (((a - b) * w) >> 8), shift with sign; fourth byte 0.
     // dest may be a or b.
     void (*Blend)(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
-                  std::uint32_t* dest, std::size_t count);
+                  std::uint32_t* dest, std::size_t count) = nullptr;
     // dest[i] = per byte (src[i - row] + src[i - 1] + src[i + 1] + src[i + row]) / 4
     // for i in [begin, end); fourth byte 0. src must be readable from
     // begin - row to end + row.
     void (*Smooth)(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
-                   std::size_t row);
+                   std::size_t row) = nullptr;
     // dest[i] = the source word at byte offset map[i]. plan, when not null,
     // is the map's plan (PlanTranslation); it changes no result.
     void (*Translate)(const std::uint32_t* src, const std::int32_t* map, const struct TTranslationStep* plan,
-                      std::uint32_t* dest, std::size_t count);
+                      std::uint32_t* dest, std::size_t count) = nullptr;
     // Refraction of src through the height field into dest for i in [begin, end);
     // total is the pixel count of the picture (source indices outside it are
     // not read, and those pixels keep their value). The heights are read from
     // begin to end + row; the whole field must be readable up to total - 1.
     void (*Refract)(const std::uint32_t* src, std::uint32_t* dest, const std::int16_t* heights,
                     const struct TRefractionTables& tables, std::size_t begin, std::size_t end, std::size_t row,
-                    std::size_t total);
+                    std::size_t total) = nullptr;
     // One water step for i in [begin, end): v = (N + S + E + W) / 2 - previous[i]
     // (division toward zero), v -= floor(v / 16), previous[i] = v as 16 bits.
     void (*WaterStep)(const std::int16_t* current, std::int16_t* previous, std::size_t begin,
-                      std::size_t end, std::size_t row);
+                      std::size_t end, std::size_t row) = nullptr;
     // Fills the plan of a map that Translate follows, as PlanTranslation does
     // (the same steps); null at levels whose Translate follows no plan.
-    std::size_t (*PlanTranslate)(const std::int32_t* map, std::size_t count, TTranslationStep* plan);
+    std::size_t (*PlanTranslate)(const std::int32_t* map, std::size_t count, TTranslationStep* plan) = nullptr;
     // The translation of a whole shifted map (map holds all Width x Height
     // entries): the words of Translate, reading the map only where the
     // shifts leave the picture. Null at levels that take the map throughout.
     void (*TranslateShifted)(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
-                             std::uint32_t* dest);
+                             std::uint32_t* dest) = nullptr;
     // The translation of a whole separable map.
-    void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);
+    void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest) = nullptr;
     // Fills the window steps of a map, as PlanWindows does (the same steps);
     // null where TranslateWindows is.
-    std::size_t (*PlanWindows)(const std::int32_t* map, std::size_t width, std::size_t count, TWindowStep* steps);
+    std::size_t (*PlanWindows)(const std::int32_t* map, std::size_t width, std::size_t count, TWindowStep* steps) = nullptr;
     // Translate along window steps (PlanWindows) of a picture width pixels
     // wide; null at levels that do not follow them.
     void (*TranslateWindows)(const std::uint32_t* src, const std::int32_t* map, const TWindowStep* steps,
-                             std::size_t width, std::uint32_t* dest, std::size_t count);
+                             std::size_t width, std::uint32_t* dest, std::size_t count) = nullptr;
 };
 
 // The table in use; filled once at start-up with the default level.
@@ -155,6 +156,9 @@ const TGraphicsKernels& KernelsForLevel(TSimdLevel level);
 // a level the processor lacks falls back to the best it has.
 void SetSimdLevel(TSimdLevel level);
 TSimdLevel CurrentSimdLevel();
+// Counts the changes of the table in use, so that what was chosen for one
+// table (a translation map's path) is chosen again for another.
+std::uint32_t KernelTableGeneration();
 
 // ---- reference implementations
 void Fade_ref(std::uint32_t* pixels, std::size_t count, int shift);

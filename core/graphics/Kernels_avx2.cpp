@@ -279,9 +279,17 @@ void TranslateSeparableAvx2(const std::uint32_t* src, const TSeparableMap& separ
 const TGraphicsKernels& KernelsAvx2()
 {
     static const TGraphicsKernels table{
-        simd::Fade<simd::Avx2>, simd::Blend<simd::Avx2>, simd::Smooth<simd::Avx2>,
-        TranslateAvx2,          RefractAvx2,             simd::WaterStep<simd::Avx2>, PlanTranslation,
-        simd::TranslateShifted<simd::Avx2>, TranslateSeparableAvx2, PlanWindows, TranslateWindowsAvx2,
+        .Fade = simd::Fade<simd::Avx2>,
+        .Blend = simd::Blend<simd::Avx2>,
+        .Smooth = simd::Smooth<simd::Avx2>,
+        .Translate = TranslateAvx2,
+        .Refract = RefractAvx2,
+        .WaterStep = simd::WaterStep<simd::Avx2>,
+        .PlanTranslate = PlanTranslation,
+        .TranslateShifted = simd::TranslateShifted<simd::Avx2>,
+        .TranslateSeparable = TranslateSeparableAvx2,
+        .PlanWindows = PlanWindows,
+        .TranslateWindows = TranslateWindowsAvx2,
     };
     return table;
 }

@@ -533,10 +533,17 @@ void TranslateSeparableAvx512(const std::uint32_t* src, const TSeparableMap& sep
 const TGraphicsKernels& KernelsAvx512()
 {
     static const TGraphicsKernels table{
-        simd::Fade<simd::Avx512>, simd::Blend<simd::Avx512>, simd::Smooth<simd::Avx512>,
-        TranslateAvx512,          RefractAvx512,             simd::WaterStep<simd::Avx512>,
-        PlanTranslateAvx512,      TranslateShiftedAvx512,    TranslateSeparableAvx512,
-        PlanWindowsAvx512,        TranslateWindowsAvx512,
+        .Fade = simd::Fade<simd::Avx512>,
+        .Blend = simd::Blend<simd::Avx512>,
+        .Smooth = simd::Smooth<simd::Avx512>,
+        .Translate = TranslateAvx512,
+        .Refract = RefractAvx512,
+        .WaterStep = simd::WaterStep<simd::Avx512>,
+        .PlanTranslate = PlanTranslateAvx512,
+        .TranslateShifted = TranslateShiftedAvx512,
+        .TranslateSeparable = TranslateSeparableAvx512,
+        .PlanWindows = PlanWindowsAvx512,
+        .TranslateWindows = TranslateWindowsAvx512,
     };
     return table;
 }

@@ -40,10 +40,15 @@ void RefractSse2(const std::uint32_t* src, std::uint32_t* dest, const std::int16
 
 const TGraphicsKernels& KernelsSse2()
 {
+    // SSE2 follows maps as the reference does.
     static const TGraphicsKernels table{
-        simd::Fade<simd::Sse2>,   simd::Blend<simd::Sse2>, simd::Smooth<simd::Sse2>,
-        Translate_ref,            RefractSse2,             simd::WaterStep<simd::Sse2>, nullptr,
-        nullptr,                  TranslateSeparable_ref,  nullptr, nullptr,
+        .Fade = simd::Fade<simd::Sse2>,
+        .Blend = simd::Blend<simd::Sse2>,
+        .Smooth = simd::Smooth<simd::Sse2>,
+        .Translate = Translate_ref,
+        .Refract = RefractSse2,
+        .WaterStep = simd::WaterStep<simd::Sse2>,
+        .TranslateSeparable = TranslateSeparable_ref,
     };
     return table;
 }

@@ -143,7 +143,9 @@ void ExpectTheWordsOfTheEntries(TTranslationMap& map, TDIBRaster& source, TDIBRa
 {
     std::vector<std::uint32_t> expected(source.PixelCount());
     Translate_ref(source.Bits(), map.Map().data(), nullptr, expected.data(), expected.size());
-    for (int use = 0; use < 2; ++use) {
+    // The first use follows the map, the second chooses the map's fast path,
+    // the third follows what was chosen.
+    for (int use = 0; use < 3; ++use) {
         dest.Clear(0);
         map.Execute(source, dest);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), dest.Bits())) << when << " use " << use;
@@ -215,6 +217,32 @@ TEST(TranslationMapTest, ZoomedAndCombinedMapsGiveTheWordsOfTheirEntriesAlsoAfte
             map.Reset();
             ExpectTheWordsOfTheEntries(map, source, dest, name + " after Reset");
         }
+}
+
+TEST(TranslationMapTest, AMapChoosesItsPathAgainForAnotherKernelTable)
+{
+    // A path chosen at one level may not exist at the next (the reference
+    // has no shifted or window kernels): the map chooses again.
+    const TSimdLevel before = CurrentSimdLevel();
+    TDIBRaster source(64, 48), dest(64, 48);
+    FillIndexed(source);
+    TFilterParams waves{};
+    waves[0] = 6; waves[4] = 3; waves[8] = 5; waves[12] = 2;
+    TFilterParams zoom{};
+    zoom[0] = 0.3f; zoom[4] = 1; zoom[8] = 0.3f; zoom[12] = 2;
+    for (int kind = 0; kind < 2; ++kind) {
+        TTranslationMap map(64, 48);
+        if (kind == 0)
+            map.BuildWaved(waves);
+        else
+            map.BuildCombined(waves, zoom, 20, 24);
+        for (TSimdLevel level : AvailableSimdLevels()) {
+            SetSimdLevel(level);
+            ExpectTheWordsOfTheEntries(map, source, dest, "kind " + std::to_string(kind) + " at level " +
+                                                              std::to_string(static_cast<int>(level)));
+        }
+    }
+    SetSimdLevel(before);
 }
 
 TEST(TranslationMapTest, ZoomPullsTowardTheCentreAndTruncates)
