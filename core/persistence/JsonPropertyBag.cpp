@@ -87,6 +87,21 @@ const TPropertyInfo* RegisteredProperty(const std::string& className, const std:
     return nullptr;
 }
 
+// Why reading cannot convert a property's stored text (an enumeration value,
+// set elements, the number of a character); empty when it can.
+std::string PropertyTextError(const TPropertyInfo& info, const std::string& text)
+{
+    try {
+        if (info.Kind == TPropertyKind::tkEnumeration || info.Kind == TPropertyKind::tkSet)
+            ElementTextValue(info, text);
+        else if (info.Kind == TPropertyKind::tkChar || info.Kind == TPropertyKind::tkWChar)
+            TVariant(text).AsInt64();
+    } catch (const EConvertError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // The registered kind of a class's property, or -1.
 int RegisteredKind(const std::string& className, const std::string& property)
 {
@@ -825,8 +840,10 @@ private:
                 FOut += "null";
                 return;
             }
+            // A text that reading cannot convert stays in full, as stored.
             if (KindWithStringValue(kind) && one && items[1].Sort == TBagItem::TSort::String &&
-                items[1].Name == "Value") {
+                items[1].Name == "Value" &&
+                PropertyTextError(*RegisteredProperty(className, block.Name), items[1].Text).empty()) {
                 AppendQuoted(FOut, items[1].Text);
                 return;
             }
@@ -1627,14 +1644,9 @@ private:
     // number of a character) must convert.
     static void CheckPropertyText(const TPropertyInfo& info, const TJsonValue& v, const std::string& what)
     {
-        try {
-            if (info.Kind == TPropertyKind::tkEnumeration || info.Kind == TPropertyKind::tkSet)
-                ElementTextValue(info, v.Text);
-            else if (info.Kind == TPropertyKind::tkChar || info.Kind == TPropertyKind::tkWChar)
-                TVariant(v.Text).AsInt64();
-        } catch (const EConvertError& e) {
-            Fail(v, what + " cannot take \"" + v.Text + "\": " + e.what());
-        }
+        const std::string error = PropertyTextError(info, v.Text);
+        if (!error.empty())
+            Fail(v, what + " cannot take \"" + v.Text + "\": " + error);
     }
 
     // A block's items from a JSON object.

@@ -333,6 +333,16 @@ TEST_F(Damaged, ReadersAgreeOnWhatIsDamaged)
         {"blocks nested as deep as allowed", NestedShapes((MaxBlockDepth - 2) / 3, false), false},
         {"blocks nested one deeper", NestedShapes((MaxBlockDepth - 2) / 3, true), true},
         {"two objects", person + TByteBuilder().AbsentObject().Bytes() + shape, false},
+        // In JSON an array around the objects and a wrapper around the value.
+        {"a value in a block as deep as allowed, behind another object",
+         TByteBuilder().AbsentObject().Object("TTestPerson", 0, {}, [](TByteBuilder& i) {
+             for (int depth = 2; depth <= MaxBlockDepth; ++depth)
+                 i.Begin("N");
+             i.Binary("Odd", "\x01\x02\x03");
+             for (int depth = 2; depth <= MaxBlockDepth; ++depth)
+                 i.End();
+         }).Bytes(),
+         false},
         {"a block's tag with an upper byte set", WithByte(shape, width + 1, '\x01'), true},
         {"a value's tag with the top byte set", WithByte(shape, value + 3, '\x01'), true},
         {"the first tag with an upper byte set", WithByte(person, 2, '\x01'), true},

@@ -249,8 +249,11 @@ TEST_F(JsonBag, AnyObjectDataSurvives)
     const std::string miscounted = TByteBuilder().ClassInfo("TTestPerson", 5).Block("Properties").Block(
         "InnerProperties").Bytes();
     const std::string trailing = TByteBuilder().String("Tail", "end").Bytes();
-    for (const std::string& bytes :
-         {StreamBytes(&person) + StreamBytes(nullptr), foreign, miscounted, StreamBytes(&person) + trailing}) {
+    const std::string unknownValue = TByteBuilder().Object("TTestShape", 1, [](TByteBuilder& p) {
+        p.Block("Size", [](TByteBuilder& q) { q.Integer("Type", 3).String("Value", "tsHuge"); });
+    }, [](TByteBuilder& i) { i.String("Notes", ""); }).Bytes();
+    for (const std::string& bytes : {StreamBytes(&person) + StreamBytes(nullptr), foreign, miscounted,
+                                      StreamBytes(&person) + trailing, unknownValue}) {
         const std::string json = JsonOfBytes(bytes);
         EXPECT_EQ(BytesOfJson(json), bytes) << json;
         EXPECT_EQ(JsonOfBytes(BytesOfJson(json)), json);
@@ -259,6 +262,8 @@ TEST_F(JsonBag, AnyObjectDataSurvives)
     // Given in full, as its blocks: "$class" is for the classes import knows.
     EXPECT_THAT(JsonOfBytes(foreign), HasSubstr("\"ClassName\": \"TForeign\""));
     EXPECT_THAT(JsonOfBytes(foreign), ::testing::Not(HasSubstr("$class")));
+    // A value that reading cannot convert stays as stored, in full.
+    EXPECT_THAT(JsonOfBytes(unknownValue), HasSubstr("\"Size\": {\n    \"$block\": {"));
 }
 
 TEST_F(JsonBag, DamagedJsonNamesLineAndColumn)
