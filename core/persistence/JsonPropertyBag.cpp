@@ -1,6 +1,7 @@
 #include "core/persistence/JsonPropertyBag.h"
 
 #include "core/persistence/LittleEndian.h"
+#include "core/persistence/StreamBagDump.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <tuple>
@@ -29,7 +31,10 @@ namespace {
 // ones become files when there is a folder for them.
 constexpr std::int64_t InlineLimit = 1024;
 // Nesting of JSON values; deeper texts are refused before the stack is at risk.
-constexpr int MaxJsonDepth = 512;
+// Blocks MaxBlockDepth deep take three more: an array or "$items" around the
+// top level, and below the deepest block's contents a value's wrapper
+// ({"$hex": ...}) and its text.
+constexpr int MaxJsonDepth = MaxBlockDepth + 3;
 constexpr std::int64_t ChunkSize = TPropertyBag::StreamChunkSize;
 
 [[noreturn]] void Damaged(std::int64_t offset, const std::string& what)
@@ -64,16 +69,78 @@ bool KindWithStringValue(int kind)
     return !KindWithoutValue(kind) && kind != 1 && kind != 4 && kind != 7 && kind != 16;
 }
 
+// Whether objects of the class can be read: it is registered under exactly
+// this name.
+bool IsRegisteredClass(const std::string& className)
+{
+    const TReflectiveClassInfo* info = FindReflectiveClassInfo(className);
+    return info && info->ClassRef->ClassName() == className;
+}
+
+// A registered class's property, or none.
+const TPropertyInfo* RegisteredProperty(const std::string& className, const std::string& property)
+{
+    if (!IsRegisteredClass(className))
+        return nullptr;
+    for (const TPropertyInfo* p : *FindReflectiveClassInfo(className)->PropertyInfos)
+        if (SameTextAscii(p->Name, property))
+            return p;
+    return nullptr;
+}
+
+// Why reading cannot convert a property's stored text (an enumeration value,
+// set elements, the number of a character); empty when it can.
+std::string PropertyTextError(const TPropertyInfo& info, const std::string& text)
+{
+    try {
+        if (info.Kind == TPropertyKind::tkEnumeration || info.Kind == TPropertyKind::tkSet)
+            ElementTextValue(info, text);
+        else if (info.Kind == TPropertyKind::tkChar || info.Kind == TPropertyKind::tkWChar)
+            TVariant(text).AsInt64();
+    } catch (const EConvertError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // The registered kind of a class's property, or -1.
 int RegisteredKind(const std::string& className, const std::string& property)
 {
-    const TReflectiveClassInfo* info = FindReflectiveClassInfo(className);
-    if (!info || info->ClassRef->ClassName() != className)
-        return -1;
-    for (const TPropertyInfo* p : *info->PropertyInfos)
-        if (SameTextAscii(p->Name, property))
-            return static_cast<int>(p->Kind);
-    return -1;
+    const TPropertyInfo* p = RegisteredProperty(className, property);
+    return p ? static_cast<int>(p->Kind) : -1;
+}
+
+bool IsAbsentObjectInfo(const TBagItem& classInfo);
+
+// Where the top level stops being what every reader takes: objects one after
+// another, each its "ClassInfo" block and, unless that marks an absent
+// object, "Properties" and "InnerProperties"; after the first object, items
+// that do not begin another are trailing data.
+struct TTopLevelFault {
+    std::size_t Index;       // the item at fault; the count of items when they end first
+    std::string Expected;    // the block expected there
+    std::size_t ObjectIndex; // where its object begins
+};
+
+std::optional<TTopLevelFault> TopLevelFault(const std::vector<TBagItem>& items)
+{
+    const auto isBlockNamed = [&](std::size_t k, std::string_view name) {
+        return k < items.size() && items[k].Sort == TBagItem::TSort::Block && items[k].Name == name;
+    };
+    if (!isBlockNamed(0, "ClassInfo"))
+        return TTopLevelFault{0, "ClassInfo", 0};
+    std::size_t k = 0;
+    while (isBlockNamed(k, "ClassInfo")) {
+        const std::size_t start = k++;
+        if (IsAbsentObjectInfo(items[start]))
+            continue;
+        for (const std::string_view name : {std::string_view("Properties"), std::string_view("InnerProperties")}) {
+            if (!isBlockNamed(k, name))
+                return TTopLevelFault{k, std::string(name), start};
+            ++k;
+        }
+    }
+    return std::nullopt;
 }
 
 bool IsBinary(const TBagItem& item, std::string_view name, std::int64_t length)
@@ -90,6 +157,16 @@ bool IsBlock(const TBagItem& item, std::string_view name)
 std::int32_t Int32Of(const TBagItem& item)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(GetLittleEndian(item.Bytes.data(), 4)));
+}
+
+// As the dump and the stream bag take it: the last 4-byte "IsNIL" of the
+// block, when not zero.
+bool IsAbsentObjectInfo(const TBagItem& classInfo)
+{
+    for (auto it = classInfo.Items.rbegin(); it != classInfo.Items.rend(); ++it)
+        if (IsBinary(*it, "IsNIL", 4))
+            return Int32Of(*it) != 0;
+    return false;
 }
 
 std::uint64_t Bits64Of(const TBagItem& item)
@@ -271,9 +348,29 @@ public:
         if (FSize <= 0)
             throw EPropertyBagError("the file holds no data", 0, 0);
         Items(FDocument.Items, 0, FSize, 0, {}, {});
+        // Objects cut short (at an item boundary, so that every block is
+        // whole) are damage here as for every other reader.
+        if (const auto fault = TopLevelFault(FDocument.Items)) {
+            const std::string expected = "block \"" + fault->Expected + "\"";
+            if (fault->Index == 0)
+                Damaged(0, "expected " + expected + " of an object, found " + FoundText(0));
+            const std::string of = " of the object at offset " + std::to_string(FTopStarts[fault->ObjectIndex]);
+            if (fault->Index >= FTopStarts.size())
+                Damaged(FSize, "the data ends where " + expected + of + " should start");
+            Damaged(FTopStarts[fault->Index], "expected " + expected + of + ", found " + FoundText(fault->Index));
+        }
     }
 
 private:
+    std::string FoundText(std::size_t index) const
+    {
+        const TBagItem& item = FDocument.Items[index];
+        const char* sort = item.Sort == TBagItem::TSort::Block    ? "block"
+                           : item.Sort == TBagItem::TSort::String ? "string"
+                                                                  : "binary value";
+        return std::string(sort) + " \"" + item.Name + "\"";
+    }
+
     // Reads through a window, so that looking ahead costs no system call.
     const std::uint8_t* At(std::int64_t pos, std::int64_t count)
     {
@@ -345,31 +442,30 @@ private:
         return nullptr;
     }
 
-    // The length of a binary value at pos: the one the object layout and the
-    // stream-data layout give, when the data agrees; else the length a
-    // preceding size value gives, 4, 8, or the shortest after which another
-    // item plausibly begins; the rest of the block when nothing does.
+    // The length of a binary value at pos: the one its name fixes, as every
+    // reader takes it; else the one the object layout and the stream-data
+    // layout give, when the data agrees; else the length a preceding size
+    // value gives, 4, 8, or the shortest after which another item plausibly
+    // begins; the rest of the block when nothing does.
     std::int64_t BinaryLength(const std::vector<TBagItem>& siblings, const std::string& name, std::int64_t pos,
-                              std::int64_t limit, const std::string& block, const std::string& parent)
+                              std::int64_t limit, const std::string& parent)
     {
         const std::int64_t rest = limit - pos;
+        if (const auto fixed = FixedBinaryLength(name)) {
+            if (*fixed > rest)
+                Damaged(pos, "binary value \"" + name + "\" of " + std::to_string(*fixed) +
+                                 " bytes reaches past the end of its block");
+            return *fixed;
+        }
         auto fits = [&](std::int64_t length) {
             return length >= 0 && length <= rest && (length == rest || Plausible(pos + length, limit));
         };
         std::int64_t layout = -1;
-        if (block == "ClassInfo" && (name == "IsNIL" || name == "PropertyCount")) {
-            layout = 4;
-        } else if (parent == "Properties" && name == "Type") {
-            layout = 4;
-        } else if (parent == "Properties" && name == "Value") {
+        if (parent == "Properties" && name == "Value") {
             if (const TBagItem* type = Sibling(siblings, "Type", 4)) {
                 const int kind = Int32Of(*type) & 0xFF;
                 layout = kind == 1 ? 4 : (kind == 4 || kind == 16) ? 8 : -1;
             }
-        } else if (name == "StreamSize") {
-            layout = 8;
-        } else if (name == "BufferCount" || (name.starts_with("BufferSize") && IsDigits(name.substr(10)))) {
-            layout = 4;
         } else if (name.starts_with("BufferData") && IsDigits(name.substr(10))) {
             if (const TBagItem* size = Sibling(siblings, "BufferSize" + name.substr(10), 4))
                 layout = Int32Of(*size);
@@ -394,6 +490,8 @@ private:
     {
         while (pos < limit) {
             const std::int64_t start = pos;
+            if (depth == 0)
+                FTopStarts.push_back(start);
             if (limit - pos < 8)
                 Damaged(pos, "item reaches past the end of its block");
             const std::uint32_t tag = U32(pos);
@@ -413,8 +511,8 @@ private:
                     Damaged(start, "block \"" + item.Name + "\" has the impossible size " + std::to_string(size));
                 if (size > limit - pos)
                     Damaged(start, "block \"" + item.Name + "\" reaches past the end of its block");
-                if (depth >= TStreamPropertyBag::MaxBlockDepth)
-                    Damaged(start, "blocks nested more than " + std::to_string(TStreamPropertyBag::MaxBlockDepth) +
+                if (depth >= MaxBlockDepth)
+                    Damaged(start, "blocks nested more than " + std::to_string(MaxBlockDepth) +
                                        " deep");
                 item.Sort = TBagItem::TSort::Block;
                 Items(item.Items, pos + 8, pos + size, depth + 1, item.Name, block);
@@ -424,7 +522,7 @@ private:
                 item.Text = Text(pos, limit, "text");
             } else {
                 item.Sort = TBagItem::TSort::Binary;
-                const std::int64_t length = BinaryLength(out, item.Name, pos, limit, block, parent);
+                const std::int64_t length = BinaryLength(out, item.Name, pos, limit, parent);
                 if (length <= InlineLimit) {
                     item.Bytes.assign(At(pos, length), At(pos, length) + length);
                 } else {
@@ -444,6 +542,7 @@ private:
     std::int64_t FSize;
     std::vector<std::uint8_t> FWindow;
     std::int64_t FWindowStart = 0;
+    std::vector<std::int64_t> FTopStarts; // where each top-level item begins
 };
 
 } // namespace
@@ -668,6 +767,10 @@ private:
             !IsBinary(info[2], "PropertyCount", 4) ||
             Int32Of(info[2]) != static_cast<std::int64_t>(properties.size()))
             return TShape::None;
+        // An object of a class this program does not know is written in
+        // full, as its blocks: import takes "$class" for known classes only.
+        if (!IsRegisteredClass(info[1].Text))
+            return TShape::None;
         for (const TBagItem& p : properties)
             if (p.Sort != TBagItem::TSort::Block || p.IsStream)
                 return TShape::None;
@@ -765,8 +868,10 @@ private:
                 FOut += "null";
                 return;
             }
+            // A text that reading cannot convert stays in full, as stored.
             if (KindWithStringValue(kind) && one && items[1].Sort == TBagItem::TSort::String &&
-                items[1].Name == "Value") {
+                items[1].Name == "Value" &&
+                PropertyTextError(*RegisteredProperty(className, block.Name), items[1].Text).empty()) {
                 AppendQuoted(FOut, items[1].Text);
                 return;
             }
@@ -874,7 +979,10 @@ private:
             return false;
         const auto size = static_cast<std::int64_t>(Bits64Of(items[0]));
         const std::int64_t count = Int32Of(items[1]);
-        if (size < 0 || count != (size + ChunkSize - 1) / ChunkSize ||
+        // A size beyond what a count of chunks can carry is checked first,
+        // before it is rounded up to whole chunks.
+        if (size < 0 || size > std::numeric_limits<std::int32_t>::max() * ChunkSize ||
+            count != (size + ChunkSize - 1) / ChunkSize ||
             static_cast<std::int64_t>(items.size()) != 2 + 2 * count)
             return false;
         for (std::int64_t n = 0; n < count; ++n) {
@@ -1321,6 +1429,18 @@ public:
         } else {
             ObjectValue(root, FDocument.Items, 0);
         }
+        // What is written must read back as objects, as every reader takes
+        // the top level.
+        if (const auto fault = TopLevelFault(FDocument.Items)) {
+            const std::string expected = "block \"" + fault->Expected + "\"";
+            if (fault->Index < FDocument.Items.size()) {
+                const TBagItem& item = FDocument.Items[fault->Index];
+                throw EJsonBagError("expected " + expected + " of an object, found \"" + item.Name + "\"", item.Line,
+                                    item.Column);
+            }
+            const TBagItem& info = FDocument.Items[fault->ObjectIndex];
+            throw EJsonBagError("the object that begins here has no " + expected, info.Line, info.Column);
+        }
     }
 
 private:
@@ -1331,8 +1451,8 @@ private:
 
     static void CheckDepth(const TJsonValue& v, int depth)
     {
-        if (depth > TStreamPropertyBag::MaxBlockDepth)
-            Fail(v, "blocks nested more than " + std::to_string(TStreamPropertyBag::MaxBlockDepth) + " deep");
+        if (depth > MaxBlockDepth)
+            Fail(v, "blocks nested more than " + std::to_string(MaxBlockDepth) + " deep");
     }
 
     // Texts are stored in code page 1252; one that it cannot hold is refused
@@ -1465,6 +1585,11 @@ private:
         if (className->Kind != TJsonValue::TKind::String)
             Fail(*className, "the class name must be a string");
         const std::string name = StoredText(*className, className->Text);
+        if (!IsRegisteredClass(name))
+            Fail(*className, "the class " + name +
+                                 " is not registered; an object of a class this program does not know is given in "
+                                 "full, as its blocks {\"ClassInfo\": ..., \"Properties\": ..., "
+                                 "\"InnerProperties\": ...}");
         TBagItem properties = BlockItem("Properties");
         for (const TJsonValue& m : v.Children)
             if (m.Key != "$class" && m.Key != "$inner")
@@ -1495,14 +1620,11 @@ private:
             out.push_back(std::move(block));
             return;
         }
-        const int kind = RegisteredKind(className, block.Name);
-        if (kind < 0) {
-            if (!FindReflectiveClassInfo(className))
-                Fail(v, "the class " + className + " is not registered; give its property \"" + block.Name +
-                            "\" in full as {\"$block\": ...}");
+        const TPropertyInfo* info = RegisteredProperty(className, block.Name);
+        if (!info)
             Fail(v, "the class " + className + " has no property \"" + block.Name +
                         "\"; give it in full as {\"$block\": ...}");
-        }
+        const int kind = static_cast<int>(info->Kind);
         block.Items.push_back(BinaryItem("Type", static_cast<std::uint32_t>(kind), 4));
         const std::string what = "property \"" + block.Name + "\" of " + className + " (" + KindText(kind) + ")";
         const TJsonValue* hex = Single(v, "$hex");
@@ -1539,6 +1661,7 @@ private:
         } else {
             if (v.Kind != TJsonValue::TKind::String)
                 Fail(v, what + " takes a string, found " + KindName(v.Kind));
+            CheckPropertyText(*info, v, what);
             TBagItem value;
             value.Sort = TBagItem::TSort::String;
             value.Name = "Value";
@@ -1546,6 +1669,15 @@ private:
             block.Items.push_back(std::move(value));
         }
         out.push_back(std::move(block));
+    }
+
+    // A text the reader converts (enumeration values, set elements, the
+    // number of a character) must convert.
+    static void CheckPropertyText(const TPropertyInfo& info, const TJsonValue& v, const std::string& what)
+    {
+        const std::string error = PropertyTextError(info, v.Text);
+        if (!error.empty())
+            Fail(v, what + " cannot take \"" + v.Text + "\": " + error);
     }
 
     // A block's items from a JSON object.
@@ -1560,8 +1692,23 @@ private:
             item.Line = m.Line;
             item.Column = m.Column;
             Item(m, item, depth);
+            CheckFixedLength(m, item);
             out.push_back(std::move(item));
         }
+    }
+
+    // A value whose length its name fixes ("Count", "FileDate", ...) is read
+    // as that many bytes: any other length would misalign every reader.
+    static void CheckFixedLength(const TJsonValue& v, const TBagItem& item)
+    {
+        const auto fixed = FixedBinaryLength(item.Name);
+        if (item.Sort != TBagItem::TSort::Binary || !fixed || item.BinaryLength() == *fixed)
+            return;
+        const std::string form = *fixed == 4   ? "a whole number"
+                                 : *fixed == 8 ? "a number with a fraction or {\"$int64\": N}"
+                                               : "{\"$hex\": ...} of " + std::to_string(*fixed) + " bytes";
+        Fail(v, "\"" + item.Name + "\" is stored in " + std::to_string(*fixed) + " bytes, not " +
+                    std::to_string(item.BinaryLength()) + "; write it as " + form);
     }
 
     void Item(const TJsonValue& v, TBagItem& item, int depth)
@@ -1859,7 +2006,7 @@ bool TJsonPropertyBag::EnterBlock(std::string& name, const char* routine)
         ReportError(pbeWrongItemSort, "\"" + item->Name + "\" is not a block" + Where(*item), routine);
         return false;
     }
-    if (FRead.size() > static_cast<std::size_t>(TStreamPropertyBag::MaxBlockDepth))
+    if (FRead.size() > static_cast<std::size_t>(MaxBlockDepth))
         throw EPropertyBagError(ErrorText("blocks nested too deep", routine), 0);
     FDocument.ExpandStream(*item);
     FRead.push_back({item, 0});
@@ -1943,6 +2090,11 @@ bool TJsonPropertyBag::ReadStringValue(const std::string& name, std::string& tex
 
 void TJsonPropertyBag::BeginBlockWrite(const std::string& name)
 {
+    // What no reader would take is not written.
+    if (FWrite.size() >= static_cast<std::size_t>(MaxBlockDepth))
+        throw EPropertyBagError(ErrorText("blocks nested more than " + std::to_string(MaxBlockDepth) + " deep",
+                                          "TJsonPropertyBag.BeginBlockWrite"),
+                                0);
     std::vector<TBagItem>& items = FWrite.empty() ? FDocument.Items : FWrite.back()->Items;
     items.push_back(BlockItem(name));
     FWrite.push_back(&items.back());

@@ -14,7 +14,9 @@
 // begins with "$" is written with one more "$" in front):
 //
 //   object         {"$class": NAME, PROPERTY: VALUE, ..., "$inner": CONTENTS}
-//                  properties in stored order; "$inner" left out when empty
+//                  properties in stored order; "$inner" left out when empty.
+//                  NAME is a registered class; an object of any other class
+//                  is given in full, as the CONTENTS of its blocks
 //   absent object  null
 //   property value integer kinds: a number; floating kinds: a number with a
 //                  fraction or an exponent; texts, enumerations, sets and
@@ -29,7 +31,15 @@
 //                  {"$stream": "NAME"}; a block holding one object: the
 //                  object; any other block: CONTENTS
 //   document       one object; several objects in a row: an array of them;
-//                  anything else: {"$items": CONTENTS}
+//                  anything else: {"$items": CONTENTS}, which must still read
+//                  as objects ("ClassInfo", then unless absent "Properties"
+//                  and "InnerProperties"), any items after the last one
+//                  trailing
+//
+// Reading the JSON checks what it describes as the readers will take it:
+// values of enumerations and sets name elements, values whose length their
+// name fixes ("Count", "FileDate", ...) have it, blocks nest at most
+// MaxBlockDepth deep.
 //
 // Files named by "$file" and "$stream" lie in the folder beside the JSON file
 // (OUT.json keeps them in OUT.files/); a name is one plain file name inside

@@ -515,6 +515,9 @@ void TPropertyBag::ReadStream(const std::string& name, TStream& target)
     if (expected > 0 && expected <= BytesLeftInBlock())
         target.Reserve(expected);
     bool broken = false;
+    // Counted up from zero: a stated size near the ends of its range must
+    // not be counted down.
+    std::int64_t received = 0;
     for (std::int32_t n = 0; n < count; ++n) {
         const std::string digits = std::to_string(n);
         std::int32_t length = 0;
@@ -526,9 +529,9 @@ void TPropertyBag::ReadStream(const std::string& name, TStream& target)
             break;
         }
         if (ReadBinaryValueTo("BufferData" + digits, target, length))
-            expected -= length;
+            received += length;
     }
-    if (broken || expected != 0)
+    if (broken || received != expected)
         ReportError(pbeStreamError, message, routine);
     guard.Close();
 }

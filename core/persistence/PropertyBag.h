@@ -31,6 +31,11 @@ private:
     std::int64_t FOffset;
 };
 
+// Blocks nest at most this deep (a top-level block is at depth 1) in every
+// reader and writer of the byte format and of its JSON form: deeper data is
+// damage everywhere, and nothing deeper is ever written.
+inline constexpr int MaxBlockDepth = 128;
+
 // Error codes. There is no code 9.
 enum : std::uint8_t {
     pbeDataTypeMismatch = 1,

@@ -242,6 +242,36 @@ std::int64_t ElementOrdinal(const TPropertyInfo& p, const std::string& name)
 
 } // namespace
 
+std::int64_t ElementTextValue(const TPropertyInfo& p, const std::string& text)
+{
+    if (p.Kind == TPropertyKind::tkEnumeration) {
+        std::int64_t number = 0;
+        const std::int64_t ord = TryStrToInt64(text, number) ? number : ElementOrdinal(p, text);
+        if (ord < 0 || ord >= static_cast<std::int64_t>(p.ElementNames.size()))
+            InvalidElement(text);
+        return ord;
+    }
+    std::uint32_t mask = 0;
+    std::string list = TrimText(text);
+    if (!list.empty() && list.front() == '[' && list.back() == ']')
+        list = list.substr(1, list.size() - 2);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        const std::string element = TrimText(list.substr(start, comma - start));
+        if (!element.empty()) {
+            const std::int64_t ord = ElementOrdinal(p, element);
+            if (ord >= 32)
+                InvalidElement(element);
+            mask |= std::uint32_t{1} << ord;
+        }
+        start = comma + 1;
+    }
+    return mask;
+}
+
 TVariant TReflectivePersistent::GetPropertyValue(int index) const
 {
     const TPropertyInfo& p = PropertyInfo(index);
@@ -279,41 +309,15 @@ void TReflectivePersistent::SetPropertyValue(int index, const TVariant& value)
         return;
     switch (p.Kind) {
     case TPropertyKind::tkEnumeration: {
-        std::int64_t ord = 0;
-        if (value.IsString()) {
-            std::int64_t number = 0;
-            ord = TryStrToInt64(value.AsString(), number) ? number : ElementOrdinal(p, value.AsString());
-        } else {
-            ord = value.AsInt64();
-        }
+        const std::int64_t ord = value.IsString() ? ElementTextValue(p, value.AsString()) : value.AsInt64();
         if (ord < 0 || ord >= static_cast<std::int64_t>(p.ElementNames.size()))
             InvalidElement(value.AsString());
         p.Set(*this, TVariant(ord));
         break;
     }
     case TPropertyKind::tkSet: {
-        std::uint32_t mask = 0;
-        if (value.IsString()) {
-            std::string text = TrimText(value.AsString());
-            if (!text.empty() && text.front() == '[' && text.back() == ']')
-                text = text.substr(1, text.size() - 2);
-            std::size_t start = 0;
-            while (start <= text.size()) {
-                std::size_t comma = text.find(',', start);
-                if (comma == std::string::npos)
-                    comma = text.size();
-                const std::string element = TrimText(text.substr(start, comma - start));
-                if (!element.empty()) {
-                    const std::int64_t ord = ElementOrdinal(p, element);
-                    if (ord >= 32)
-                        InvalidElement(element);
-                    mask |= std::uint32_t{1} << ord;
-                }
-                start = comma + 1;
-            }
-        } else {
-            mask = static_cast<std::uint32_t>(value.AsInt64());
-        }
+        const auto mask = static_cast<std::uint32_t>(value.IsString() ? ElementTextValue(p, value.AsString())
+                                                                     : value.AsInt64());
         p.Set(*this, TVariant(static_cast<std::int64_t>(mask)));
         break;
     }

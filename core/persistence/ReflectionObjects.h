@@ -87,6 +87,11 @@ struct TPropertyInfo {
     std::function<void(TReflectivePersistent&, const TReflectivePersistent*)> SetObject;
 };
 
+// The raw value of an enumeration (its ordinal) or a set (its bit mask) as
+// its stored text names it, the conversion reading makes; EConvertError
+// ("Invalid property element: %s") when the text names no element.
+std::int64_t ElementTextValue(const TPropertyInfo& p, const std::string& text);
+
 // All published properties of a class, inherited ones included, sorted by
 // name without regard to case; the position is the property's index.
 using TPropertyInfoList = std::vector<const TPropertyInfo*>;

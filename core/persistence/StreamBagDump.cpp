@@ -25,7 +25,7 @@ namespace {
 constexpr std::int64_t TrailerSize = ApplicationDataTrailerSize;
 constexpr std::array<char, 8> TrailerMarker = ApplicationDataMarker;
 
-// Item sorts: the low byte of an item's tag.
+// Item sorts: an item's whole tag (any other tag is damage).
 enum : std::uint8_t { isBlock = 0, isString = 1, isBinary = 2 };
 
 // A block's size field counts itself.
@@ -205,6 +205,8 @@ public:
     }
 
     int Objects = 0;
+    // The line depth of the region being dumped: blocks nest from there.
+    int RegionDepth = 0;
 
     void DumpRegion(std::int64_t start, std::int64_t end, int depth);
 
@@ -331,6 +333,7 @@ bool PlausibleItem(const std::uint8_t* p, std::int64_t avail, std::int64_t pos, 
 
 void TWalker::DumpRegion(std::int64_t start, std::int64_t end, int depth)
 {
+    RegionDepth = depth;
     if (start == end) {
         Line(start, depth, "no data");
         return;
@@ -356,7 +359,7 @@ bool TWalker::IsObjectStart(std::int64_t pos, std::int64_t end)
     if (end - pos < static_cast<std::int64_t>(b.size()))
         return false;
     ReadAt(pos, b.data(), static_cast<std::int64_t>(b.size()));
-    return (LoadInt32(b.data()) & 0xFF) == isBlock && LoadInt32(b.data() + 4) == static_cast<std::int32_t>(name.size()) &&
+    return LoadInt32(b.data()) == isBlock && LoadInt32(b.data() + 4) == static_cast<std::int32_t>(name.size()) &&
            std::memcmp(b.data() + 8, name.data(), name.size()) == 0;
 }
 
@@ -382,7 +385,7 @@ std::int64_t TWalker::DumpExpectedBlock(std::int64_t pos, const TScope& scope, i
     if (pos >= scope.End)
         Fail(pos, "the data ends where " + expected + of + " should start");
     const std::int32_t tag = ReadInt32(pos, scope, "the tag of " + expected);
-    if ((tag & 0xFF) != isBlock)
+    if (tag != isBlock)
         Fail(pos, "expected " + expected + of + ", found the tag " + TagText(tag));
     std::int64_t p = pos + 4;
     const TText found = ReadText(p, scope, "the name of " + expected, true);
@@ -395,9 +398,9 @@ std::int64_t TWalker::DumpItem(std::int64_t pos, const TScope& scope, int depth,
                                TBlockState* blockContents)
 {
     const std::int32_t tag = ReadInt32(pos, scope, "an item's tag");
-    const std::uint8_t sort = static_cast<std::uint8_t>(tag & 0xFF);
-    if (sort != isBlock && sort != isString && sort != isBinary)
-        Fail(pos, "unknown item tag " + TagText(tag) + " (the low byte gives an item's sort: 0 block, 1 string, 2 binary)");
+    if (tag != isBlock && tag != isString && tag != isBinary)
+        Fail(pos, "unknown item tag " + TagText(tag) + " (an item's tag is 0 block, 1 string or 2 binary)");
+    const auto sort = static_cast<std::uint8_t>(tag);
     std::int64_t p = pos + 4;
     const TText name = ReadText(p, scope, "an item's name", true);
     switch (sort) {
@@ -433,7 +436,7 @@ std::int64_t TWalker::DumpBlock(std::int64_t pos, std::int64_t sizePos, const TT
     if (size < BlockSizeFieldSize)
         Fail(sizePos, "the size of block " + name.Quoted() + " is " + std::to_string(size) +
                           ", less than the 8 bytes of the size field itself");
-    if (depth >= O.MaxDepth)
+    if (depth - RegionDepth > O.MaxDepth)
         Fail(pos, "blocks nested more than " + std::to_string(O.MaxDepth) + " levels deep");
 
     const bool reportsOverrun = overrun && !Overrun;
@@ -512,13 +515,8 @@ std::int64_t TWalker::DumpBinary(std::int64_t pos, std::int64_t dataPos, const T
 TLength TWalker::BinaryValueLength(const std::string& name, std::int64_t dataPos, const TScope& scope,
                                    const TBlockState& state)
 {
-    std::optional<std::int64_t> length;
+    std::optional<std::int64_t> length = FixedBinaryLength(name);
     std::string source;
-    for (const TFixedLength& f : FixedLengths)
-        if (name == f.Name)
-            length = f.Length;
-    if (!length && name.starts_with("BufferSize") && IsDigits(std::string_view(name).substr(10)))
-        length = 4;
     if (!length && name.starts_with("BufferData") && IsDigits(std::string_view(name).substr(10))) {
         const std::string sizeName = "BufferSize" + name.substr(10);
         if (state.LastIntName == sizeName) {
@@ -597,6 +595,16 @@ void TWalker::DumpTrailing(std::int64_t pos, std::int64_t end, int depth)
 }
 
 } // namespace
+
+std::optional<std::int64_t> FixedBinaryLength(std::string_view name)
+{
+    for (const TFixedLength& f : FixedLengths)
+        if (name == f.Name)
+            return f.Length;
+    if (name.starts_with("BufferSize") && IsDigits(name.substr(10)))
+        return 4;
+    return std::nullopt;
+}
 
 std::array<std::uint8_t, ApplicationDataTrailerSize> ApplicationDataTrailer(std::int64_t dataStart)
 {

@@ -6,6 +6,7 @@
 //
 // Free of Qt: also built alone for fuzzing.
 
+#include "core/persistence/PropertyBag.h"
 #include "core/platform/Exceptions.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace nocteva {
 
@@ -55,8 +57,15 @@ std::optional<TDataRegion> FindApplicationData(TStream& stream, std::int64_t fil
                                                std::int64_t fileEnd);
 std::optional<TDataRegion> FindApplicationData(TStream& stream);
 
+// The length of a binary value that the format fixes by its name alone
+// ("Count" 4 bytes, "FileDate" 8, "BufferSize0" 4, ...); nothing for other
+// names. Every reader and import-json hold such values to it.
+std::optional<std::int64_t> FixedBinaryLength(std::string_view name);
+
 struct TStreamDumpOptions {
-    int MaxDepth = 128;          // deeper nesting of blocks is taken for damage
+    // Blocks nested deeper inside one region's objects, or files embedded
+    // deeper, are taken for damage.
+    int MaxDepth = MaxBlockDepth;
     int PreviewBytes = 16;       // bytes shown of a binary value that is not a number
     int MaxTextBytes = 1024;     // bytes shown of a text; longer ones are cut
 };

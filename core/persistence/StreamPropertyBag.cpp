@@ -4,6 +4,8 @@
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 
+#include <cstdio>
+
 namespace nocteva {
 
 TStreamPropertyBag::TStreamPropertyBag(TStream& stream) : FStream(stream) {}
@@ -91,7 +93,13 @@ std::uint8_t TStreamPropertyBag::ReadTag(const char* routine)
     FItemOffset = Pos();
     std::uint8_t b[4];
     ReadRaw(b, 4, routine);
-    return b[0];
+    const auto tag = static_cast<std::uint32_t>(GetLittleEndian(b, 4));
+    if (tag > isBinary) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", tag);
+        Damaged(std::string("unknown item tag ") + hex, routine);
+    }
+    return static_cast<std::uint8_t>(tag);
 }
 
 std::string TStreamPropertyBag::ReadText(const char* routine)
@@ -271,6 +279,11 @@ void TStreamPropertyBag::WriteText(const std::string& text)
 
 void TStreamPropertyBag::BeginBlockWrite(const std::string& name)
 {
+    // What no reader would take is not written.
+    if (FContexts.size() >= static_cast<std::size_t>(MaxBlockDepth))
+        throw EPropertyBagError(ErrorText("blocks nested more than " + std::to_string(MaxBlockDepth) + " deep",
+                                          "TStreamPropertyBag.BeginBlockWrite"),
+                                0);
     // The size is patched in when the block closes; until then it is 0.
     const std::uint8_t reserved[8] = {};
     WriteHeader(isBlock, name, reserved, 8);

@@ -9,10 +9,11 @@
 // and its contents; a binary value stores no length.
 //
 // Reading never trusts the data: every item must lie inside the block that
-// holds it and inside the stream, blocks nest at most MaxBlockDepth deep, and
-// nothing is allocated beyond what the data holds. A stream that ends inside
-// an item fails with "Stream read error"; any other damage stops reading with
-// an EPropertyBagError naming the byte offset.
+// holds it and inside the stream, a tag is 0, 1 or 2 (any other tag, also one
+// whose upper bytes are not zero, is damage), blocks nest at most
+// MaxBlockDepth deep, and nothing is allocated beyond what the data holds. A
+// stream that ends inside an item fails with "Stream read error"; any other
+// damage stops reading with an EPropertyBagError naming the byte offset.
 
 #include "core/persistence/PropertyBag.h"
 
@@ -43,8 +44,6 @@ public:
     void CheckValueLength(std::int64_t count) override;
     bool ReadBinaryValueTo(const std::string& name, TStream& target, std::int64_t count) override;
     void WriteBinaryValueFrom(const std::string& name, TStream& source, std::int64_t count) override;
-
-    static constexpr int MaxBlockDepth = 256;
 
 protected:
     std::int64_t ErrorOffset() const override { return FItemOffset; }

@@ -1,6 +1,8 @@
 // Damaged or hostile data must end in a clear error: never a crash, a hang
 // or an allocation out of proportion to the data.
 
+#include "core/persistence/JsonPropertyBag.h"
+#include "core/persistence/StreamBagDump.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "tests/persistence/TestClasses.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 using namespace nocteva;
 using namespace nocteva::testing_classes;
@@ -215,5 +218,160 @@ TEST_F(Damaged, RandomCorruptionNeverEscapesAsAnythingButAnError)
         } catch (const EListError&) {
             ADD_FAILURE() << "list index error escaped in round " << round;
         }
+    }
+}
+
+// Sizes, lengths and counts at the edges of their fields end in a clear
+// error, never in an overflow (the sanitizer build checks the arithmetic), a
+// crash or an allocation of what they state. Nothing is taken silently but a
+// negative count, which reads nothing, as zero does.
+TEST_F(Damaged, StatedSizesAtTheEdgesOfTheirFields)
+{
+    ASSERT_EQ(static_cast<int>(Load(test::StatedSizesSample(), {}).outcome), static_cast<int>(Outcome::Loaded));
+    for (const test::TStatedSizeCase& c : test::StatedSizeCases()) {
+        SCOPED_TRACE(c.What());
+        const bool readsAsZero =
+            (c.Field == "Count" || c.Field == "PropertyCount") && static_cast<std::int32_t>(c.Value) < 0;
+        const Result strict = Load(c.Bytes, {});
+        EXPECT_EQ(strict.outcome == Outcome::Loaded, readsAsZero) << strict.message;
+
+        int reported = 0;
+        const Result forgiving =
+            Load(c.Bytes, [&](TPropertyBag&, std::uint8_t, const std::string&) { ++reported; });
+        if (!readsAsZero && forgiving.outcome == Outcome::Loaded) {
+            EXPECT_GT(reported, 0);
+        }
+    }
+}
+
+namespace {
+
+// Shapes nested through their "Optional" property, 3 blocks deeper each
+// ("Properties", "Optional", "Value"): the innermost shape's "Width" block
+// lies at depth 2 + 3 * levels; with beyond, its "Optional" holds an absent
+// object one block deeper than that.
+std::string NestedShapes(int levels, bool beyond)
+{
+    TByteBuilder b;
+    for (int i = 0; i < levels; ++i)
+        b.ClassInfo("TTestShape", 1).Begin("Properties").Begin("Optional").Integer("Type", 7).Begin("Value");
+    b.ClassInfo("TTestShape", 1).Begin("Properties");
+    if (beyond)
+        b.Begin("Optional").Integer("Type", 7).Begin("Value").AbsentObject().End().End();
+    else
+        b.Begin("Width").Integer("Type", 1).Integer("Value", 5).End();
+    b.End().Block("InnerProperties", [](TByteBuilder& i) { i.String("Notes", ""); });
+    for (int i = 0; i < levels; ++i)
+        b.End().End().End().Block("InnerProperties", [](TByteBuilder& i) { i.String("Notes", ""); });
+    return b.Bytes();
+}
+
+std::string WithByte(std::string bytes, std::size_t at, char value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
+// Where the item of the given name begins (its tag).
+std::size_t ItemAt(const std::string& bytes, std::string_view name)
+{
+    std::string key(4, '\0');
+    key[0] = static_cast<char>(name.size());
+    key += name;
+    return bytes.find(key) - 4;
+}
+
+struct Verdicts {
+    bool Bag;  // the stream bag reading objects, under a forgiving handler
+    bool Dump;
+    bool Json; // the export's item tree
+};
+
+Verdicts Refusals(const std::string& bytes)
+{
+    Verdicts v{};
+    v.Bag = LoadAll(bytes, kIgnore).outcome != Outcome::Loaded;
+    TMemoryStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    std::ostringstream out;
+    try {
+        TStreamBagDumper(stream, out).Dump(0, stream.Size());
+    } catch (const EStreamDumpError&) {
+        v.Dump = true;
+    }
+    TMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TBagDocument document;
+    try {
+        ReadByteFormat(in, document);
+    } catch (const EPropertyBagError&) {
+        v.Json = true;
+    }
+    return v;
+}
+
+} // namespace
+
+// The readers agree on what is damaged: the stream bag, the dump and the
+// JSON export take or refuse the same files, and what they take comes back
+// from JSON to the same bytes.
+TEST_F(Damaged, ReadersAgreeOnWhatIsDamaged)
+{
+    const std::string shape = NestedShapes(1, false);
+    const std::string person = TByteBuilder().Object("TTestPerson", 1, [](TByteBuilder& p) {
+        p.Block("City", [](TByteBuilder& v) { v.Integer("Type", 10).String("Value", "Bonn"); });
+    }).Bytes();
+    const std::size_t width = ItemAt(shape, "Width");
+    const std::size_t value = ItemAt(shape.substr(width), "Value") + width;
+    const std::size_t properties = ItemAt(person, "Properties");
+    const std::size_t inner = ItemAt(person, "InnerProperties");
+
+    struct Case {
+        std::string What;
+        std::string Bytes;
+        bool Damaged;
+    };
+    std::vector<Case> cases = {
+        {"blocks nested as deep as allowed", NestedShapes((MaxBlockDepth - 2) / 3, false), false},
+        {"blocks nested one deeper", NestedShapes((MaxBlockDepth - 2) / 3, true), true},
+        {"two objects", person + TByteBuilder().AbsentObject().Bytes() + shape, false},
+        // In JSON an array around the objects and a wrapper around the value.
+        {"a value in a block as deep as allowed, behind another object",
+         TByteBuilder().AbsentObject().Object("TTestPerson", 0, {}, [](TByteBuilder& i) {
+             for (int depth = 2; depth <= MaxBlockDepth; ++depth)
+                 i.Begin("N");
+             i.Binary("Odd", "\x01\x02\x03");
+             for (int depth = 2; depth <= MaxBlockDepth; ++depth)
+                 i.End();
+         }).Bytes(),
+         false},
+        {"a block's tag with an upper byte set", WithByte(shape, width + 1, '\x01'), true},
+        {"a value's tag with the top byte set", WithByte(shape, value + 3, '\x01'), true},
+        {"the first tag with an upper byte set", WithByte(person, 2, '\x01'), true},
+        {"an unknown tag", WithByte(shape, value, '\x03'), true},
+        {"cut after the properties", person.substr(0, inner), true},
+        {"cut after the class info", person.substr(0, properties), true},
+        {"cut inside an item", person.substr(0, inner + 3), true},
+        {"no object", TByteBuilder().Block("Loose", [](TByteBuilder& b) { b.Integer("IsNIL", 0); }).Bytes(), true},
+    };
+    for (const test::TStatedSizeCase& c : test::StatedSizeCases())
+        if (c.Structural)
+            cases.push_back({c.What(), c.Bytes, true});
+    ASSERT_EQ((MaxBlockDepth - 2) % 3, 0) << "the nested shapes reach the limit exactly";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Verdicts v = Refusals(c.Bytes);
+        EXPECT_EQ(v.Bag, c.Damaged);
+        EXPECT_EQ(v.Dump, c.Damaged);
+        EXPECT_EQ(v.Json, c.Damaged);
+        if (c.Damaged)
+            continue;
+        TMemoryStream in(c.Bytes.data(), static_cast<std::int64_t>(c.Bytes.size()));
+        TBagDocument exported;
+        ReadByteFormat(in, exported);
+        TBagDocument imported;
+        ParseJson(RenderJson(exported, {}), {}, imported);
+        TMemoryStream back;
+        WriteByteFormat(imported, back);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Memory()), back.Bytes().size()), c.Bytes);
     }
 }

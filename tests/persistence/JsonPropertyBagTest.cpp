@@ -245,20 +245,32 @@ TEST_F(JsonBag, FilesBesideTheJsonCarryStreamsAndLargeValues)
     EXPECT_EQ(copy.Data, data);
 }
 
-// Several objects in a row, and data that is not an object at all.
-TEST_F(JsonBag, AnyByteFormatDataSurvives)
+// Several objects in a row, objects of classes this program does not know,
+// objects laid out otherwise than the class writes them, trailing items.
+TEST_F(JsonBag, AnyObjectDataSurvives)
 {
     TTestPerson person;
-    TByteBuilder notAnObject;
-    notAnObject.Block("Loose", [](TByteBuilder& b) { b.Integer("IsNIL", 7); }).String("Tail", "end");
-    for (const std::string& bytes :
-         {StreamBytes(&person) + StreamBytes(nullptr), notAnObject.Bytes(),
-          TByteBuilder().Block("ClassInfo", [](TByteBuilder& b) { b.Integer("IsNIL", 0); }).Bytes()}) {
+    const std::string foreign = TByteBuilder().Object("TForeign", 1, [](TByteBuilder& p) {
+        p.Block("Kept", [](TByteBuilder& q) { q.Integer("Type", 1).Integer("Value", 1); });
+    }).Bytes();
+    const std::string miscounted = TByteBuilder().ClassInfo("TTestPerson", 5).Block("Properties").Block(
+        "InnerProperties").Bytes();
+    const std::string trailing = TByteBuilder().String("Tail", "end").Bytes();
+    const std::string unknownValue = TByteBuilder().Object("TTestShape", 1, [](TByteBuilder& p) {
+        p.Block("Size", [](TByteBuilder& q) { q.Integer("Type", 3).String("Value", "tsHuge"); });
+    }, [](TByteBuilder& i) { i.String("Notes", ""); }).Bytes();
+    for (const std::string& bytes : {StreamBytes(&person) + StreamBytes(nullptr), foreign, miscounted,
+                                      StreamBytes(&person) + trailing, unknownValue}) {
         const std::string json = JsonOfBytes(bytes);
         EXPECT_EQ(BytesOfJson(json), bytes) << json;
         EXPECT_EQ(JsonOfBytes(BytesOfJson(json)), json);
     }
     EXPECT_THAT(JsonOfBytes(StreamBytes(&person) + StreamBytes(nullptr)), ::testing::StartsWith("[\n  {\n"));
+    // Given in full, as its blocks: "$class" is for the classes import knows.
+    EXPECT_THAT(JsonOfBytes(foreign), HasSubstr("\"ClassName\": \"TForeign\""));
+    EXPECT_THAT(JsonOfBytes(foreign), ::testing::Not(HasSubstr("$class")));
+    // A value that reading cannot convert stays as stored, in full.
+    EXPECT_THAT(JsonOfBytes(unknownValue), HasSubstr("\"Size\": {\n    \"$block\": {"));
 }
 
 TEST_F(JsonBag, DamagedJsonNamesLineAndColumn)
@@ -287,7 +299,21 @@ TEST_F(JsonBag, DamagedJsonNamesLineAndColumn)
         {"{\"$class\": \"TTestPerson\", \"$inner\": {\"X\": {\"$file\": \"a\"}}}", "has no folder beside it"},
         {"[]", "the array holds no object"},
         {"null x", "unexpected text after the end"},
-        {std::string(600, '['), "nested more than 512 deep"},
+        {std::string(600, '['), "nested more than 131 deep"},
+        // values the readers would refuse or misread
+        {"{\"$class\": \"TTestShape\",\n \"Size\": \"tsHuge\"}",
+         "line 2, column 10: property \"Size\" of TTestShape (kind 3) cannot take \"tsHuge\""},
+        {"{\"$class\": \"TTestShape\", \"Styles\": \"fsBold,fsNone\"}", "Invalid property element: fsNone"},
+        {"{\"$class\": \"TTestShape\", \"Visible\": \"Yes\"}", "cannot take \"Yes\""},
+        {"{\"$class\": \"TTestShape\", \"Owner\": {\"$class\": \"TFooBar\"}}",
+         "line 1, column 46: the class TFooBar is not registered"},
+        {"{\"$class\": \"TReflectiveObjectList\", \"$inner\": {\"_Items\": {\"Count\": 1E2}}}",
+         "line 1, column 68: \"Count\" is stored in 4 bytes, not 8; write it as a whole number"},
+        {"{\"$class\": \"TReflectiveObjectList\", \"$inner\": {\"_Items\": {\"Count\": 1.5}}}", "stored in 4 bytes"},
+        {"{\"$class\": \"TTestPerson\", \"$inner\": {\"FileDate\": 2}}", "stored in 8 bytes, not 4"},
+        {"{\"$items\": {\"Loose\": {}}}", "line 1, column 22: expected block \"ClassInfo\" of an object"},
+        {"{\"$items\": {\"ClassInfo\": {\"IsNIL\": 0}, \"Properties\": {}}}",
+         "line 1, column 26: the object that begins here has no block \"InnerProperties\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text.substr(0, 80));
@@ -300,12 +326,15 @@ TEST_F(JsonBag, DamagedJsonNamesLineAndColumn)
         }
     }
 
-    // Blocks nested deeper than the stream bag reads are refused too.
-    std::string deep = "{\"$items\": ";
-    for (int i = 0; i < 300; ++i)
-        deep += "{\"B\": ";
-    deep += "{}" + std::string(301, '}');
-    EXPECT_THROW(BytesOfJson(deep), EJsonBagError);
+    // Blocks nested deeper than the readers take are refused too.
+    const auto nested = [](int blocks) {
+        std::string text = "{\"$class\": \"TTestPerson\", \"$inner\": ";
+        for (int i = 0; i < blocks; ++i)
+            text += "{\"B\": ";
+        return text + "{}" + std::string(static_cast<std::size_t>(blocks) + 1, '}');
+    };
+    EXPECT_NO_THROW(BytesOfJson(nested(MaxBlockDepth - 1))); // "InnerProperties" is the first
+    EXPECT_THROW(BytesOfJson(nested(MaxBlockDepth)), EJsonBagError);
 }
 
 // A value whose width differs from what the class reads is reported by the
@@ -454,11 +483,33 @@ TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
 {
     TTestPerson person;
     const std::string bytes = StreamBytes(&person);
-    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 3), std::string("\x07\0\0\0", 4) + bytes,
-                                       std::string()}) {
-        TMemoryStream in(damaged.data(), static_cast<std::int64_t>(damaged.size()));
+    const std::size_t inner = bytes.find("InnerProperties") - 8;
+    const struct {
+        std::string Bytes;
+        std::string Message;
+    } cases[] = {
+        {bytes.substr(0, bytes.size() - 3), "reaches past the end of its block"},
+        {std::string("\x07\0\0\0", 4) + bytes, "byte offset 0: unknown item tag 0x00000007"},
+        {std::string(), "the file holds no data"},
+        // cut where an item ends: every block whole, the object not
+        {bytes.substr(0, inner),
+         "byte offset " + std::to_string(inner) + ": the data ends where block \"InnerProperties\" of the object "
+         "at offset 0 should start"},
+        {TByteBuilder().Block("Loose").Bytes(), "byte offset 0: expected block \"ClassInfo\" of an object, found "
+                                                "block \"Loose\""},
+        {bytes.substr(0, inner) + TByteBuilder().String("Tail", "").Bytes(),
+         "expected block \"InnerProperties\" of the object at offset 0, found string \"Tail\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TMemoryStream in(c.Bytes.data(), static_cast<std::int64_t>(c.Bytes.size()));
         TBagDocument document;
-        EXPECT_THROW(ReadByteFormat(in, document), EPropertyBagError);
+        try {
+            ReadByteFormat(in, document);
+            ADD_FAILURE() << "no error";
+        } catch (const EPropertyBagError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.Message));
+        }
     }
     const fs::path psc = FDir / "Broken.psc";
     WriteFile(psc, bytes.substr(0, 40));
@@ -470,4 +521,28 @@ TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
         EXPECT_THAT(e.what(), HasSubstr("damaged data at byte offset 0: block \"ClassInfo\""));
     }
     EXPECT_EQ(ReadFile(FDir / "Broken.json"), "kept");
+}
+
+// Stated sizes at the edges of their fields: the ones that place items
+// (block sizes, text lengths) are damage at their offset; with the others
+// the export still gives back the same bytes.
+TEST_F(JsonBag, StatedSizesAtTheEdgesOfTheirFields)
+{
+    for (const test::TStatedSizeCase& c : test::StatedSizeCases()) {
+        SCOPED_TRACE(c.What());
+        TMemoryStream in(c.Bytes.data(), static_cast<std::int64_t>(c.Bytes.size()));
+        TBagDocument document;
+        // With a folder, as the tool exports: stream data is looked at then.
+        const std::string folder = (FDir / "Sized.files").string();
+        fs::remove_all(folder);
+        try {
+            ReadByteFormat(in, document);
+            const std::string json = RenderJson(document, folder);
+            EXPECT_FALSE(c.Structural);
+            EXPECT_EQ(BytesOfJson(json, folder), c.Bytes);
+        } catch (const EPropertyBagError& e) {
+            EXPECT_TRUE(c.Structural) << e.what();
+            EXPECT_THAT(e.what(), HasSubstr("damaged data at byte offset "));
+        }
+    }
 }

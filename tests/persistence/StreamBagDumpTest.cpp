@@ -503,3 +503,23 @@ TEST(StreamBagDump, RandomDamageEndsInADumpError)
         }
     }
 }
+
+// Stated sizes at the edges of their fields: the ones the walker follows
+// (block sizes, text lengths, the length of a chunk) are damage; the others
+// are shown as stored.
+TEST(StreamBagDump, StatedSizesAtTheEdgesOfTheirFields)
+{
+    ASSERT_FALSE(Dump(test::StatedSizesSample()).Failed);
+    for (const test::TStatedSizeCase& c : test::StatedSizeCases()) {
+        SCOPED_TRACE(c.What());
+        const TDumpResult r = Dump(c.Bytes);
+        EXPECT_EQ(r.Failed, c.Structural || c.Field == "BufferSize0") << r.Error;
+        if (!r.Failed) {
+            const std::string shown = c.Field == "StreamSize"
+                                          ? ", " + std::to_string(c.Value) + " (int64)"
+                                          : " = " + std::to_string(static_cast<std::int32_t>(c.Value)) + "\n";
+            EXPECT_THAT(r.Text, HasSubstr("binary \"" + c.Field + "\" "));
+            EXPECT_THAT(r.Text, HasSubstr(shown));
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,83 @@ inline std::string WorkedSequenceBytes()
         p.Block("Name", [](TByteBuilder& v) { v.Integer("Type", 10).String("Value", "Intro"); });
     });
     return b.Bytes();
+}
+
+// A list holding one object with stream data: every field that states a
+// size, a length or a count in one small file.
+inline std::string StatedSizesSample()
+{
+    TByteBuilder b;
+    b.Object("TReflectiveObjectList", 0, {}, [](TByteBuilder& inner) {
+        inner.Block("_Items", [](TByteBuilder& items) {
+            items.Integer("Count", 1).Block("Item00000000", [](TByteBuilder& item) {
+                item.Object("TTestBlob", 0, {}, [](TByteBuilder& blob) {
+                    blob.Block("Data", [](TByteBuilder& s) {
+                        s.Integer64("StreamSize", 5).Integer("BufferCount", 1).Integer("BufferSize0", 5).Binary(
+                            "BufferData0", "abcde");
+                    });
+                });
+            });
+        });
+    });
+    return b.Bytes();
+}
+
+// The sample with one stated size replaced by a value at the edge of its
+// field: -1, -2^63, 2^63-1, 2^31 and 2^32 in 8-byte fields; in 4-byte fields
+// the ones they can state (-1 and 2^31, which reads as -2^31) and 2^31-1.
+struct TStatedSizeCase {
+    std::string Field;
+    std::int64_t Value = 0;
+    std::string Bytes;
+    // A size that every reader follows to find the next item (a block's
+    // size, a text's length): all of them must refuse it.
+    bool Structural = false;
+
+    std::string What() const { return Field + " = " + std::to_string(Value); }
+};
+
+inline std::vector<TStatedSizeCase> StatedSizeCases()
+{
+    const std::string sample = StatedSizesSample();
+    // Where a field lies: after the item (length and name) it follows.
+    const auto after = [&](std::string_view name) {
+        std::string key(4, '\0');
+        key[0] = static_cast<char>(name.size());
+        key += name;
+        const std::size_t at = sample.find(key);
+        return at == std::string::npos ? at : at + key.size();
+    };
+    struct TField {
+        const char* What;
+        std::size_t At;
+        int Width;
+        bool Structural;
+    };
+    const TField fields[] = {
+        {"size of block _Items", after("_Items"), 8, true},
+        {"size of block Data", after("Data"), 8, true},
+        {"length of the class name", after("ClassName"), 4, true},
+        {"length of a name", after("StreamSize") - 14, 4, true},
+        {"BufferSize0", after("BufferSize0"), 4, false},
+        {"StreamSize", after("StreamSize"), 8, false},
+        {"BufferCount", after("BufferCount"), 4, false},
+        {"Count", after("Count"), 4, false},
+        {"PropertyCount", after("PropertyCount"), 4, false},
+    };
+    const std::int64_t wide[] = {-1, INT64_MIN, INT64_MAX, std::int64_t{1} << 31, std::int64_t{1} << 32};
+    const std::int64_t narrow[] = {-1, std::int64_t{1} << 31, INT32_MAX};
+    std::vector<TStatedSizeCase> cases;
+    for (const TField& f : fields) {
+        for (const std::int64_t v : f.Width == 8 ? std::vector<std::int64_t>(std::begin(wide), std::end(wide))
+                                                 : std::vector<std::int64_t>(std::begin(narrow), std::end(narrow))) {
+            std::string bytes = sample;
+            for (int i = 0; i < f.Width; ++i)
+                bytes[f.At + static_cast<std::size_t>(i)] = static_cast<char>(static_cast<std::uint64_t>(v) >> (8 * i));
+            cases.push_back({f.What, v, std::move(bytes), f.Structural});
+        }
+    }
+    return cases;
 }
 
 } // namespace nocteva::test
