@@ -188,7 +188,10 @@ std::string FailureText(const std::exception& e, std::int64_t dataStart)
         where = "at byte " + std::to_string(offset + dataStart);
     if (!place.empty())
         where += (where.empty() ? "in " : ", in ") + place;
-    return where.empty() ? text : "cannot be read " + where + ": " + text;
+    // A failed write says what the system said; anything else failed reading.
+    if (dynamic_cast<const EWriteError*>(&e) || dynamic_cast<const EFCreateError*>(&e))
+        return where.empty() ? text : where + ": " + text;
+    return "cannot be read" + (where.empty() ? std::string() : " " + where) + ": " + text;
 }
 
 std::string Plural(std::int64_t n, const char* word)

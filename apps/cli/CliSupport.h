@@ -60,12 +60,11 @@ std::optional<std::string> CheckOutputFile(std::string_view command, const std::
 // disk, links resolved); false when FOLDER does not exist.
 bool LiesInFolder(const std::string& path, const std::string& folder);
 
-// One line for a read or write that failed: where (the byte offset and what
-// was being read, when known), the message, and the system's reason or a
-// word on the bare messages of the byte format ("Stream read error", a
-// message left empty). Texts from the
-// file are escaped by the printing, and the message is cut to a readable
-// length. DATASTART is added to offsets, for data that starts inside a file
+// One line for a read or write that failed: "cannot be read" for a read,
+// where (the byte offset and what was being read, when known), the message,
+// and the system's reason or a word on the bare messages of the byte format
+// ("Stream read error", a message left empty). Texts from the file are
+// escaped by the printing, and the message is cut to a readable length. DATASTART is added to offsets, for data that starts inside a file
 // (a project carried by a screensaver file).
 std::string FailureText(const std::exception& e, std::int64_t dataStart = 0);
 

@@ -88,7 +88,9 @@ int RunConversion(std::string_view name, const std::vector<std::string>& args, s
     } catch (const EWriteError& e) {
         return FileError(name, output, FailureText(e), context);
     } catch (const Exception& e) {
-        return FileError(name, input, FailureText(e), context);
+        // The JSON form's own messages name the line and column or the byte
+        // offset and the block.
+        return FileError(name, input, e.what(), context);
     }
     return ExitOk;
 }

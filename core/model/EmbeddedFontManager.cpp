@@ -2,46 +2,14 @@
 
 #include "core/persistence/PropertyBag.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/Fonts.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
-
-#include <QFontDatabase>
-#include <QGuiApplication>
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <cstring>
 
 namespace nocteva {
-
-bool QueryFontFile(const std::string& familyName, std::string& fileName)
-{
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
-    if (!pattern)
-        return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    bool ok = false;
-    FcChar8* file = nullptr;
-    FcChar8* format = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-        // Only outline fonts carry a font file that can be installed elsewhere.
-        ok = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
-             (std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0 ||
-              std::strcmp(reinterpret_cast<const char*>(format), "CFF") == 0);
-        if (ok)
-            fileName = reinterpret_cast<const char*>(file);
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
 
 namespace {
 
@@ -80,8 +48,7 @@ TEmbeddedFont::~TEmbeddedFont()
 
 void TEmbeddedFont::Uninstall()
 {
-    if (FInstalledId >= 0 && qGuiApp)
-        QFontDatabase::removeApplicationFont(FInstalledId);
+    RemoveProcessFont(FInstalledId);
     FInstalledId = -1;
     FFontFile.Reset();
 }
@@ -108,8 +75,8 @@ void TEmbeddedFont::ReadInnerProperties(TPropertyBag& bag)
                 TFileStream file(FFontFile.Path(), fmCreate);
                 file.WriteBuffer(data.data(), size);
             }
-            if (qGuiApp) {
-                FInstalledId = QFontDatabase::addApplicationFont(QString::fromStdString(FFontFile.Path()));
+            if (ProcessFontsAvailable()) {
+                FInstalledId = InstallProcessFont(FFontFile.Path());
                 if (FInstalledId < 0)
                     ApplicationMessageBox("TEmbeddedFont.ReadInnerProperties\nThe font file could not be installed.",
                                           "Error", mbOK | mbIconError);

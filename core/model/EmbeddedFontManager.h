@@ -6,6 +6,7 @@
 
 #include "core/model/TempFiles.h"
 #include "core/persistence/ReflectionObjects.h"
+#include "core/platform/Fonts.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,9 +66,5 @@ private:
     std::unique_ptr<TReflectiveObjectList> FFontList;
 };
 
-// The font file the system uses for a family name (the substitute when the
-// family is not installed); false for fonts without such a file (bitmap
-// fonts) or when no font matches.
-bool QueryFontFile(const std::string& familyName, std::string& fileName);
 
 } // namespace nocteva
