@@ -1,6 +1,6 @@
 #include "core/model/Sequences.h"
 
-#include "core/model/MultimediaTools.h"
+#include "core/platform/Clock.h"
 
 #include <algorithm>
 
