@@ -4,7 +4,7 @@
 
 #include "core/graphics/DIBRaster.h"
 #include "core/model/MediaManager.h"
-#include "core/model/MultimediaTools.h"
+#include "core/platform/Clock.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/ShowPlayer.h"
