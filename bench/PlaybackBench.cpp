@@ -1,5 +1,5 @@
 // One frame of each transition and of a picture page at 1600 x 1200, played
-// by the real sequence classes on an animation control, beside a memcpy of
+// by the real sequence classes on the show engine, beside a memcpy of
 // one frame (the memory-bandwidth bound) and the Blend kernel that the
 // blending transitions build on. Ends with a table of ratios.
 //
@@ -10,17 +10,17 @@
 #include "core/model/MediaManager.h"
 #include "core/model/MultimediaTools.h"
 #include "core/model/ScreenSaverModel.h"
-#include "core/playback/AnimationControl.h"
 #include "core/playback/ScreenSaverSequences.h"
+#include "core/playback/ShowPlayer.h"
 #include "core/playback/TransitionSequences.h"
 
 #include "bench/TableReporter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -79,23 +79,23 @@ struct TShow {
             slide->SetTransition(Transition.get());
         }
         Project.InsertSequence(-1, std::move(slide));
-        Control.FillFromProject(Project);
-        Randomize(Control.Raster(), 1);
-        Control.Start();
+        Player.FillFromProject(Project);
+        Randomize(Player.Raster(), 1);
+        Player.Start();
         Clock.Clock().Set(StartTime + Duration / 2);
-        Control.Current()->Step(); // the first frame starts the audio: not part of a frame's cost
+        Player.Current()->Step(); // the first frame starts the audio: not part of a frame's cost
     }
 
     TManualClockScope Clock{StartTime};
     std::unique_ptr<TTransitionSequence> Transition;
     TScreenSaverProject Project;
-    TAnimationControl Control;
+    TShowPlayer Player;
 };
 
 void BM_Sequence(benchmark::State& state, std::function<std::unique_ptr<TTransitionSequence>()> make)
 {
     TShow show(make ? make() : nullptr);
-    TSequence& current = *show.Control.Current();
+    TSequence& current = *show.Player.Current();
     for (auto _ : state) {
         current.Step();
         benchmark::ClobberMemory();
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
     benchmark::RegisterBenchmark("memcpy", BM_Memcpy);
     benchmark::RegisterBenchmark("Blend", BM_Blend);

@@ -11,14 +11,14 @@
 #include "core/persistence/StreamBagDump.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/Streams.h"
-#include "core/playback/AnimationControl.h"
 #include "core/playback/PlaybackClasses.h"
+#include "core/playback/ShowPlayer.h"
 #include "core/translation/Dictionary.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -206,18 +206,19 @@ std::unique_ptr<TScreenSaverProject> LoadShow(const std::string& file, std::int6
     return project;
 }
 
-// The widgets need an application; a render needs no screen, and the
-// offscreen platform draws the same pixels wherever it runs.
-std::unique_ptr<QApplication> MakeApplication()
+// The engine needs no window, but fonts and pictures need a GUI
+// application; a render needs no screen, and the offscreen platform draws the
+// same pixels wherever it runs.
+std::unique_ptr<QGuiApplication> MakeApplication()
 {
-    if (QApplication::instance())
+    if (QGuiApplication::instance())
         return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "nocteva";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 std::string FrameFileName(const QDir& dir, std::int64_t time)
@@ -391,10 +392,10 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
             return FileError(Name, options->Out, "the folder cannot be made", context);
     }
 
-    // The clock is installed before the control exists, so every time the
+    // The clock is installed before the engine exists, so every time the
     // show reads comes from it.
     TManualClockScope clock(0);
-    TAnimationControl control;
+    TShowPlayer control;
     // A render is silent, and a movie would run on the wall clock.
     control.SetAudioDisabled(true);
     control.SetMoviesDisabled(true);

@@ -17,7 +17,7 @@ std::int32_t ScaleCoordinate(std::int32_t v, std::int32_t to, std::int32_t from)
 
 // ---- TCustomGraphics
 
-TCustomGraphics::TCustomGraphics(QWidget* Owner) : QWidget(Owner), FRaster(std::make_unique<TDIBRaster>(64, 64))
+TCustomGraphics::TCustomGraphics(QWidget* Owner) : QWidget(Owner)
 {
     // The raster covers every pixel: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -26,31 +26,12 @@ TCustomGraphics::TCustomGraphics(QWidget* Owner) : QWidget(Owner), FRaster(std::
 
 TCustomGraphics::~TCustomGraphics() = default;
 
-void TCustomGraphics::SetRasterSize(std::int32_t AWidth, std::int32_t AHeight)
-{
-    FRaster = std::make_unique<TDIBRaster>(AWidth, AHeight);
-    FBackRaster.reset();
-    if (FDoubleBuffered)
-        FBackRaster = std::make_unique<TDIBRaster>(AWidth, AHeight);
-}
-
-void TCustomGraphics::SetDoubleBuffered(bool Value)
-{
-    FDoubleBuffered = Value;
-    SetRasterSize(FRaster->Width(), FRaster->Height());
-}
-
-void TCustomGraphics::SwapRasters()
-{
-    if (FDoubleBuffered && FBackRaster)
-        std::swap(FRaster, FBackRaster);
-}
-
 void TCustomGraphics::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    FRaster->StretchPaintTo(painter, 0, 0, ClientWidth(), ClientHeight(), 0, 0, FRaster->Width(), FRaster->Height(),
-                            TStretchMode::smColorOnColor);
+    const TDIBRaster& raster = Raster();
+    raster.StretchPaintTo(painter, 0, 0, ClientWidth(), ClientHeight(), 0, 0, raster.Width(), raster.Height(),
+                          TStretchMode::smColorOnColor);
 }
 
 // ---- TFigure

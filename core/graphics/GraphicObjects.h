@@ -4,6 +4,7 @@
 // movable figures drawn into that raster, and the figures.
 
 #include "core/graphics/DIBRaster.h"
+#include "core/graphics/RasterPair.h"
 #include "core/persistence/ReflectionObjects.h"
 #include "core/platform/DrawingSurface.h"
 
@@ -25,36 +26,39 @@ public:
     explicit TCustomGraphics(QWidget* Owner = nullptr);
     ~TCustomGraphics() override;
 
-    TDIBRaster& Raster() const { return *FRaster; }
+    TDIBRaster& Raster() const { return FRasters->Raster(); }
     // Present only when double-buffered.
-    TDIBRaster* BackRaster() const { return FBackRaster.get(); }
-    bool DoubleBuffered() const { return FDoubleBuffered; }
+    TDIBRaster* BackRaster() const { return FRasters->BackRaster(); }
+    bool DoubleBuffered() const { return FRasters->DoubleBuffered(); }
 
     // New rasters of the size (contents not kept).
-    void SetRasterSize(std::int32_t AWidth, std::int32_t AHeight);
-    void SetDoubleBuffered(bool Value);
+    void SetRasterSize(std::int32_t AWidth, std::int32_t AHeight) { FRasters->SetRasterSize(AWidth, AHeight); }
+    void SetDoubleBuffered(bool Value) { FRasters->SetDoubleBuffered(Value); }
     // Exchanges Raster and BackRaster when double-buffered.
-    void SwapRasters();
+    void SwapRasters() { FRasters->SwapRasters(); }
 
     std::int32_t ClientWidth() const { return width(); }
     std::int32_t ClientHeight() const { return height(); }
-    std::int32_t RasterToClientX(std::int32_t X) const { return ScaleCoordinate(X, ClientWidth(), FRaster->Width()); }
-    std::int32_t RasterToClientY(std::int32_t Y) const { return ScaleCoordinate(Y, ClientHeight(), FRaster->Height()); }
+    std::int32_t RasterToClientX(std::int32_t X) const { return ScaleCoordinate(X, ClientWidth(), FRasters->Width()); }
+    std::int32_t RasterToClientY(std::int32_t Y) const { return ScaleCoordinate(Y, ClientHeight(), FRasters->Height()); }
     TPoint RasterToClient(TPoint P) const { return TPoint{RasterToClientX(P.X), RasterToClientY(P.Y)}; }
-    std::int32_t ClientToRasterX(std::int32_t X) const { return ScaleCoordinate(X, FRaster->Width(), ClientWidth()); }
-    std::int32_t ClientToRasterY(std::int32_t Y) const { return ScaleCoordinate(Y, FRaster->Height(), ClientHeight()); }
+    std::int32_t ClientToRasterX(std::int32_t X) const { return ScaleCoordinate(X, FRasters->Width(), ClientWidth()); }
+    std::int32_t ClientToRasterY(std::int32_t Y) const { return ScaleCoordinate(Y, FRasters->Height(), ClientHeight()); }
     TPoint ClientToRaster(TPoint P) const { return TPoint{ClientToRasterX(P.X), ClientToRasterY(P.Y)}; }
-    TRect RasterBounds() const { return FRaster->BoundsRect(); }
+    TRect RasterBounds() const { return FRasters->Raster().BoundsRect(); }
 
 protected:
+    // Shows and sizes the given rasters (not owned; they outlive the control)
+    // instead of its own: a control that shows an engine's frames.
+    void ShowRasters(TRasterPair& Rasters) { FRasters = &Rasters; }
+
     // Stretches the raster over the client area without smoothing; nothing
     // else is drawn and the background is never erased.
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<TDIBRaster> FRaster;
-    std::unique_ptr<TDIBRaster> FBackRaster;
-    bool FDoubleBuffered = false;
+    TRasterPair FOwnRasters;
+    TRasterPair* FRasters = &FOwnRasters;
 };
 
 // A movable figure drawn into a raster. Its rectangle is the inclusive

@@ -1,18 +1,8 @@
 #include "core/model/MultimediaTools.h"
 
-#include <chrono>
-
 namespace nocteva {
 
 namespace {
-
-TSystemClock& SystemClock()
-{
-    static TSystemClock clock;
-    return clock;
-}
-
-TClockSource* gClockSource = nullptr;
 
 std::uint32_t Byte(std::uint32_t value, int index)
 {
@@ -27,38 +17,6 @@ std::uint32_t PerRate(std::uint32_t value, std::uint32_t rate)
 }
 
 } // namespace
-
-std::uint32_t TSystemClock::Now()
-{
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<std::uint32_t>(ms.count());
-}
-
-void SetClockSource(TClockSource* source)
-{
-    gClockSource = source;
-}
-
-TClockSource& ClockSource()
-{
-    return gClockSource ? *gClockSource : SystemClock();
-}
-
-std::uint32_t CurrentTime()
-{
-    return ClockSource().Now();
-}
-
-TManualClockScope::TManualClockScope(std::uint32_t start) : FClock(start), FPrevious(gClockSource)
-{
-    SetClockSource(&FClock);
-}
-
-TManualClockScope::~TManualClockScope()
-{
-    SetClockSource(FPrevious);
-}
 
 std::uint32_t MCITimeToMilliseconds(std::uint32_t value, std::uint32_t timeFormat, std::uint32_t framesPerSecond,
                                     std::uint32_t bytesPerSecond, std::uint32_t samplesPerSecond)

@@ -1,6 +1,6 @@
 #include "core/model/Sequences.h"
 
-#include "core/model/MultimediaTools.h"
+#include "core/platform/Clock.h"
 
 #include <algorithm>
 
@@ -19,11 +19,6 @@ const TReflectiveClass& TSequence::StaticClass()
 }
 
 TSequence::TSequence() = default;
-
-TSequence::~TSequence()
-{
-    Stop();
-}
 
 std::int32_t TSequence::DurationTenths() const
 {
@@ -89,6 +84,30 @@ const TReflectiveClass& TSequenceList::StaticClass()
     return cls;
 }
 
+TSequenceList::~TSequenceList()
+{
+    StopAll();
+}
+
+void TSequenceList::StopAll()
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TSequence* item = Items(i))
+            item->Stop();
+}
+
+void TSequenceList::Delete(int index)
+{
+    Items(index)->Stop();
+    TReflectiveObjectList::Delete(index);
+}
+
+void TSequenceList::Clear()
+{
+    StopAll();
+    TReflectiveObjectList::Clear();
+}
+
 bool TSequenceList::AcceptsItem(const TReflectivePersistent* item) const
 {
     return item && item->InheritsFrom(TSequence::StaticClass());
@@ -104,12 +123,8 @@ void RegisterSequenceClasses()
 
 TSequenceControler::TSequenceControler() : FSequences(std::make_unique<TSequenceList>()) {}
 
-TSequenceControler::~TSequenceControler()
-{
-    // The current sequence is stopped before the list frees it.
-    if (FCurrentIndex >= 0 && FCurrentIndex < FSequences->Count())
-        FSequences->Items(FCurrentIndex)->Stop();
-}
+// The list stops its sequences before it frees them.
+TSequenceControler::~TSequenceControler() = default;
 
 void TSequenceControler::SetCurrentIndex(std::int32_t index)
 {

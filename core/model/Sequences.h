@@ -3,6 +3,10 @@
 // (TSequence), the owning persisted list of them (TSequenceList), and the
 // looping controller that drives the current sequence frame by frame and
 // moves on when it has run out (TSequenceControler).
+//
+// Whoever owns a sequence stops it before freeing it, while every part of
+// the sequence still exists (the list does so for its items); a sequence's
+// destructor does not stop it.
 
 #include "core/persistence/ReflectionObjects.h"
 
@@ -18,9 +22,6 @@ class TSequence : public TReflectivePersistent {
     NOCTEVA_REFLECTIVE_CLASS(TSequence)
 public:
     TSequence();
-    // Stops the sequence. A subclass that overrides DoStop calls Stop() in
-    // its own destructor, while its part of the object still exists.
-    ~TSequence() override;
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& name) { FName = name; }
@@ -77,6 +78,10 @@ private:
 class TSequenceList : public TReflectiveObjectList {
     NOCTEVA_REFLECTIVE_CLASS(TSequenceList)
 public:
+    TSequenceList() = default;
+    // Stops the items before they go.
+    ~TSequenceList() override;
+
     int Add(std::unique_ptr<TSequence> sequence) { return TReflectiveObjectList::Add(std::move(sequence)); }
     void Insert(int index, std::unique_ptr<TSequence> sequence)
     {
@@ -87,6 +92,12 @@ public:
     {
         return std::unique_ptr<TSequence>(static_cast<TSequence*>(TReflectiveObjectList::Extract(index).release()));
     }
+    // Deleting or clearing stops the items first.
+    void Delete(int index);
+    void Clear();
+    // Stops every active item: the current one of a timeline and any page a
+    // transition started early.
+    void StopAll();
 
 protected:
     // Only sequences enter the list; empty entries and other classes found in

@@ -1,20 +1,18 @@
 #pragma once
-// The control that plays a screensaver: a raster control whose frame raster
-// has the project's resolution, owning the looping timeline of sequence
-// clones and the movie, sound and music channels the sequences play through.
+// The control that plays a screensaver: a raster control that owns one show
+// engine (TShowPlayer), paints the engine's frame raster stretched over its
+// client area, and owns the real movie, sound and music players the engine's
+// media actions are applied to. The movie's pictures go into a child panel.
 //
-// The host calls Tick as often as it likes; a frame is computed at most once
-// per 21 ms of the process clock, and the raster is repainted only when the
-// current sequence does not paint itself (a movie paints its own panel).
-//
-// Every media operation also records the player action it decides on
-// (MediaActions), so the sequences' audio and movie life cycle can be
-// followed without listening to the players.
+// The host calls Tick as often as it likes; the raster is repainted only
+// when the engine computed a frame whose sequence does not paint itself.
+// The engine's operations are offered here as well, for the hosts.
 
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/Sequences.h"
 #include "core/playback/MediaPlayers.h"
 #include "core/playback/ScreenSaverSequences.h"
+#include "core/playback/ShowPlayer.h"
 
 #include <QImage>
 #include <QWidget>
@@ -29,25 +27,6 @@ class QVideoFrame;
 namespace nocteva {
 
 class TScreenSaverProject;
-class TScreenSaverSequence;
-
-// One action the control hands to a player.
-struct TMediaAction {
-    enum TKind {
-        maOpenAudio,  // the channel closes its file and opens FileName
-        maKeepAudio,  // the channel already holds FileName and keeps it
-        maPlayAudio,  // the channel plays from the start (Loop: repeat without end)
-        maStopAudio,  // the channel closes its file
-        maOpenMovie,  // the movie player opens FileName
-        maShowMovie,  // the movie plays and its panel shows
-        maStopMovie,  // the movie closes and its panel hides
-    };
-    TKind Kind = maOpenAudio;
-    std::string FileName;
-    int Channel = -1; // 0 sound, 1 music; -1 for the movie
-    bool Loop = false;
-    bool operator==(const TMediaAction&) const = default;
-};
 
 // Left, top, width and height of a movie picture or of its panel.
 struct TMovieRect {
@@ -77,36 +56,42 @@ private:
     QImage FPicture;
 };
 
-class TAnimationControl : public TCustomGraphics {
+class TAnimationControl : public TCustomGraphics, private TMediaSink {
 public:
     explicit TAnimationControl(QWidget* Owner = nullptr);
     ~TAnimationControl() override;
 
+    // The engine this control shows.
+    TShowPlayer& Player() const { return *FPlayer; }
+
     // ---- the timeline of clones
-    TSequenceControler& Timeline() const { return *FTimeline; }
-    TSequenceList& Sequences() const { return FTimeline->Sequences(); }
+    TSequenceControler& Timeline() const { return FPlayer->Timeline(); }
+    TSequenceList& Sequences() const { return FPlayer->Sequences(); }
     // Raster of the project's resolution, then every sequence in list order.
-    void FillFromProject(const TScreenSaverProject& Project);
-    void FillFromSequence(const TScreenSaverProject& Project, int Index);
-    void AddSequenceSized(std::int32_t Width, std::int32_t Height, const TSequence& Sequence);
+    void FillFromProject(const TScreenSaverProject& Project) { FPlayer->FillFromProject(Project); }
+    void FillFromSequence(const TScreenSaverProject& Project, int Index) { FPlayer->FillFromSequence(Project, Index); }
+    void AddSequenceSized(std::int32_t Width, std::int32_t Height, const TSequence& Sequence)
+    {
+        FPlayer->AddSequenceSized(Width, Height, Sequence);
+    }
     // A clone of the sequence's transition (when it has one), then a clone of
-    // the sequence; both play on this control.
-    void AddSequence(const TSequence& Sequence);
-    TSequence* Current() const { return FTimeline->Current(); }
-    TSequence* PeekNext() const { return FTimeline->PeekNext(); }
+    // the sequence; both play on this control's engine.
+    void AddSequence(const TSequence& Sequence) { FPlayer->AddSequence(Sequence); }
+    TSequence* Current() const { return FPlayer->Current(); }
+    TSequence* PeekNext() const { return FPlayer->PeekNext(); }
 
     // ---- playing
     // Starts the first sequence; raises the list's index error when empty.
-    void Start();
+    void Start() { FPlayer->Start(); }
     // One frame when at least 21 ms passed since the last one.
     void Tick();
     // Stops the current sequence, the movie and both audio channels.
-    void StopAll();
+    void StopAll() { FPlayer->StopAll(); }
     // Starts the current sequence again (a movie is laid out anew).
-    void RestartCurrent();
-    std::uint32_t LastFrameTime() const { return FLastFrameTime; }
+    void RestartCurrent() { FPlayer->RestartCurrent(); }
+    std::uint32_t LastFrameTime() const { return FPlayer->LastFrameTime(); }
     // How often a computed frame asked for the raster to be repainted.
-    int RepaintRequests() const { return FRepaintRequests; }
+    int RepaintRequests() const { return FPlayer->RepaintRequests(); }
 
     // ---- the movie panel
     TMoviePanel& MoviePanel() const { return *FMoviePanel; }
@@ -116,60 +101,48 @@ public:
     void LayoutMovie();
 
     // ---- disabled flags: disabling stops what plays
-    bool AudioDisabled() const { return FAudioDisabled; }
-    void SetAudioDisabled(bool Value);
-    bool MoviesDisabled() const { return FMoviesDisabled; }
-    void SetMoviesDisabled(bool Value);
+    bool AudioDisabled() const { return FPlayer->AudioDisabled(); }
+    void SetAudioDisabled(bool Value) { FPlayer->SetAudioDisabled(Value); }
+    bool MoviesDisabled() const { return FPlayer->MoviesDisabled(); }
+    void SetMoviesDisabled(bool Value) { FPlayer->SetMoviesDisabled(Value); }
 
     // ---- media operations of the sequences; player errors never escape
     // Channel 0 is the sound, 1 the music.
-    void LoadAudio(const std::string& FileName, int Channel);
-    void PlayAudio(bool Loop, int Channel);
-    void StopAudio(int Channel);
-    void PlayMovie(TMovieSequence& Sequence);
-    void ShowMovie();
-    void StopMovie();
-    bool IsMoviePlaying() const;
+    void LoadAudio(const std::string& FileName, int Channel) { FPlayer->LoadAudio(FileName, Channel); }
+    void PlayAudio(bool Loop, int Channel) { FPlayer->PlayAudio(Loop, Channel); }
+    void StopAudio(int Channel) { FPlayer->StopAudio(Channel); }
+    void PlayMovie(TMovieSequence& Sequence) { FPlayer->PlayMovie(Sequence); }
+    void ShowMovie() { FPlayer->ShowMovie(); }
+    void StopMovie() { FPlayer->StopMovie(); }
+    bool IsMoviePlaying() const { return FPlayer->IsMoviePlaying(); }
 
     // What each channel holds and whether the last load kept it.
-    const std::string& AudioFileName(int Channel) const;
-    bool AudioKept(int Channel) const;
-    const std::string& MovieFileName() const { return FMovieFile; }
+    const std::string& AudioFileName(int Channel) const { return FPlayer->AudioFileName(Channel); }
+    bool AudioKept(int Channel) const { return FPlayer->AudioKept(Channel); }
+    const std::string& MovieFileName() const { return FPlayer->MovieFileName(); }
 
     // The player actions decided lately (at least the last 512), oldest first.
-    const std::vector<TMediaAction>& MediaActions() const { return FMediaActions; }
-    static constexpr std::size_t MaxMediaActions = 1024;
-    void ClearMediaActions() { FMediaActions.clear(); }
+    const std::vector<TMediaAction>& MediaActions() const { return FPlayer->MediaActions(); }
+    static constexpr std::size_t MaxMediaActions = TShowPlayer::MaxMediaActions;
+    void ClearMediaActions() { FPlayer->ClearMediaActions(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void RecordMediaAction(TMediaAction action);
-    struct TAudioChannel {
-        std::string FileName;
-        bool Kept = false;
-        bool Open = false;
-    };
-    TAudioChannel* Channel(int Index);
-    TMediaPlayer* Player(int Index) const;
+    // The engine's actions, applied to the real players.
+    void ApplyMediaAction(const TMediaAction& Action) override;
+    bool IsPlaying(int Channel) const override;
+    TMediaPlayer* ChannelPlayer(int Channel) const;
     void MovieFrame(const QVideoFrame& Frame);
 
-    std::unique_ptr<TSequenceControler> FTimeline;
-    // Children: Qt's parent ownership frees them after the timeline.
+    std::unique_ptr<TShowPlayer> FPlayer;
+    // Children: Qt's parent ownership frees them after the engine.
     TMoviePanel* FMoviePanel;
     TMediaPlayer* FMoviePlayer;
     TMediaPlayer* FSoundPlayer;
     TMediaPlayer* FMusicPlayer;
     TMovieRect FMovieRect;
-    std::uint32_t FLastFrameTime = 0;
-    int FRepaintRequests = 0;
-    TAudioChannel FSound, FMusic;
-    std::string FMovieFile;
-    bool FMovieOpen = false;
-    bool FAudioDisabled = false;
-    bool FMoviesDisabled = false;
-    std::vector<TMediaAction> FMediaActions;
 };
 
 } // namespace nocteva

@@ -7,7 +7,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/PropertyBag.h"
 #include "core/platform/Exceptions.h"
-#include "core/playback/AnimationControl.h"
+#include "core/playback/ShowPlayer.h"
 #include "core/playback/SlideEffects.h"
 #include "core/playback/TransitionSequences.h"
 #include "core/translation/MessageRoutines.h"
@@ -123,11 +123,6 @@ TScreenSaverSequence::TScreenSaverSequence()
     SetDuration(8000);
 }
 
-TScreenSaverSequence::~TScreenSaverSequence()
-{
-    Stop();
-}
-
 std::string TScreenSaverSequence::MediaFileName(std::int32_t mediaId) const
 {
     if (!Project())
@@ -197,14 +192,14 @@ int TScreenSaverSequence::MediaUseCount(std::int32_t mediaId) const
 void TScreenSaverSequence::AssignInnerProperties(const TReflectivePersistent& source)
 {
     TSequence::AssignInnerProperties(source);
-    // A clone finds the same media; the control that plays it sets Animator.
+    // A clone finds the same media; the engine that plays it sets Animator.
     SetProject(static_cast<const TScreenSaverSequence&>(source).Project());
 }
 
 void TScreenSaverSequence::DoStart()
 {
     TSequence::DoStart();
-    // A sequence outside a control (the editor's own instances) plays nothing.
+    // A sequence outside an engine (the editor's own instances) plays nothing.
     if (FAnimator) {
         if (SoundMediaID > 0)
             FAnimator->LoadAudio(MediaFileName(SoundMediaID), 0);
@@ -279,13 +274,17 @@ TBlendableSequence::TBlendableSequence() = default;
 
 TBlendableSequence::~TBlendableSequence()
 {
-    Stop();
+    // The owner stops what it frees.
+    if (FTransition)
+        FTransition->Stop();
 }
 
 void TBlendableSequence::SetTransition(const TTransitionSequence* transition)
 {
     if (transition == FTransition.get())
         return;
+    if (FTransition)
+        FTransition->Stop();
     std::unique_ptr<TTransitionSequence> copy;
     if (transition) {
         copy = transition->CloneAs<TTransitionSequence>();
@@ -325,11 +324,6 @@ const TReflectiveClass& TBaseSlideSequence::StaticClass()
 
 TBaseSlideSequence::TBaseSlideSequence() = default;
 
-TBaseSlideSequence::~TBaseSlideSequence()
-{
-    Stop();
-}
-
 TDIBRaster* TBaseSlideSequence::PictureRaster()
 {
     if (!Active())
@@ -339,11 +333,11 @@ TDIBRaster* TBaseSlideSequence::PictureRaster()
 
 namespace {
 
-// A page has the frame's size; outside a control, the project's resolution.
+// A page has the frame's size; outside an engine, the project's resolution.
 TPoint PageSize(const TScreenSaverSequence& s)
 {
     if (s.Animator())
-        return TPoint{s.Animator()->Raster().Width(), s.Animator()->Raster().Height()};
+        return TPoint{s.Animator()->Width(), s.Animator()->Height()};
     if (s.Project())
         return TPoint{s.Project()->ScreenSaverInfo().ScreenWidth(), s.Project()->ScreenSaverInfo().ScreenHeight()};
     return TPoint{};
@@ -491,11 +485,6 @@ const TReflectiveClass& TLogoSequence::StaticClass()
 
 TLogoSequence::TLogoSequence() : FFlightPath(DefaultFlightPath()) {}
 
-TLogoSequence::~TLogoSequence()
-{
-    Stop();
-}
-
 // ---------------------------------------------------------------- TTextSequence
 
 const TReflectiveClass& TTextSequence::StaticClass()
@@ -513,11 +502,6 @@ const TReflectiveClass& TTextSequence::StaticClass()
 TTextSequence::TTextSequence() : Text(TranslateText("txtTextSequenceDefault"))
 {
     Font.Name = "Arial";
-}
-
-TTextSequence::~TTextSequence()
-{
-    Stop();
 }
 
 namespace {
@@ -607,11 +591,6 @@ const TReflectiveClass& TFlyingTextSequence::StaticClass()
 
 TFlyingTextSequence::TFlyingTextSequence() : FFlightPath(DefaultFlightPath()) {}
 
-TFlyingTextSequence::~TFlyingTextSequence()
-{
-    Stop();
-}
-
 // ---------------------------------------------------------------- TMovieSequence
 
 const TReflectiveClass& TMovieSequence::StaticClass()
@@ -642,11 +621,6 @@ bool TMovieSequence::ResolveDuration()
         return false;
     SetDuration(length);
     return true;
-}
-
-TMovieSequence::~TMovieSequence()
-{
-    Stop();
 }
 
 bool TMovieSequence::IsRunning() const
@@ -692,11 +666,6 @@ TPSSSWaveSequence::TPSSSWaveSequence()
 {
     if (const TReflectiveClass* cls = FindReflectiveClass("TWaveConfig"))
         FWaveCfg = cls->Create();
-}
-
-TPSSSWaveSequence::~TPSSSWaveSequence()
-{
-    Stop();
 }
 
 void TPSSSWaveSequence::AssignInnerProperties(const TReflectivePersistent& source)

@@ -1,13 +1,13 @@
 #pragma once
 // The kinds of sequence a project is made of. Every screensaver sequence
-// knows its project (for its media) and the animation control that plays it,
+// knows its project (for its media) and the show engine that plays it,
 // and may carry a sound, a music and a web link; the audio is loaded when the
 // sequence starts and plays from its first frame, and it is never stopped
 // when the sequence ends, so consecutive sequences with the same music play
 // it as one piece.
 //
-// The project's own sequences only hold settings; the animation control plays
-// clones of them. A clone copies the project reference, never the control.
+// The project's own sequences only hold settings; the engine plays clones of
+// them. A clone copies the project reference, never the engine.
 
 #include "core/graphics/BSpline.h"
 #include "core/graphics/GraphicObjects.h"
@@ -21,7 +21,7 @@
 
 namespace nocteva {
 
-class TAnimationControl;
+class TAnimator;
 class TDIBRaster;
 class TTransitionSequence;
 
@@ -50,7 +50,6 @@ class TScreenSaverSequence : public TSequence {
     NOCTEVA_REFLECTIVE_CLASS(TScreenSaverSequence)
 public:
     TScreenSaverSequence();
-    ~TScreenSaverSequence() override;
 
     std::int32_t SoundMediaID = 0;
     TSoundPlayMode SoundPlayMode = TSoundPlayMode::spmOnce;
@@ -59,13 +58,13 @@ public:
     std::string WebLinkAddress;
     std::string WebLinkTitle;
 
-    TAnimationControl* Animator() const { return FAnimator; }
-    void SetAnimator(TAnimationControl* animator) { FAnimator = animator; }
+    TAnimator* Animator() const { return FAnimator; }
+    void SetAnimator(TAnimator* animator) { FAnimator = animator; }
     // Set by DoStart, cleared by the first frame, which starts the audio.
     bool MediaPending() const { return FMediaPending; }
 
-    // The control paints its raster after each frame unless the sequence
-    // paints itself.
+    // The engine's frame raster is shown after each frame unless the
+    // sequence paints itself.
     virtual bool NeedsRepaint() const { return true; }
 
     // The working file of the project's media, "" when the project has none.
@@ -87,7 +86,7 @@ protected:
 private:
     std::string AudioDescription(std::int32_t mediaId, TSoundPlayMode mode) const;
 
-    TAnimationControl* FAnimator = nullptr;
+    TAnimator* FAnimator = nullptr;
     bool FMediaPending = false;
 };
 
@@ -136,7 +135,6 @@ class TBaseSlideSequence : public TBlendableSequence {
     NOCTEVA_REFLECTIVE_CLASS(TBaseSlideSequence)
 public:
     TBaseSlideSequence();
-    ~TBaseSlideSequence() override;
 
     TColor Color = clBlack;
 
@@ -175,7 +173,6 @@ class TLogoSequence : public TMediaSequence {
     NOCTEVA_REFLECTIVE_CLASS(TLogoSequence)
 public:
     TLogoSequence();
-    ~TLogoSequence() override;
 
     bool UseCurve = true;
     std::int32_t Transparency = 0; // percent
@@ -205,7 +202,6 @@ class TTextSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TTextSequence)
 public:
     TTextSequence();
-    ~TTextSequence() override;
 
     std::string Text;
     TColor Color = clWhite;
@@ -238,7 +234,6 @@ class TFlyingTextSequence : public TTextSequence {
     NOCTEVA_REFLECTIVE_CLASS(TFlyingTextSequence)
 public:
     TFlyingTextSequence();
-    ~TFlyingTextSequence() override;
 
     bool UseCurve = true;
     bool FadeIn = false;
@@ -262,13 +257,12 @@ private:
     std::unique_ptr<TBSpline> FFlightPath;
 };
 
-// A movie, played by the control's movie player in its own panel. It lasts as
+// A movie, played by the host's movie player in its own panel. It lasts as
 // long as the movie plays; its Duration only serves the editor.
 class TMovieSequence : public TMediaSequence {
     NOCTEVA_REFLECTIVE_CLASS(TMovieSequence)
 public:
     TMovieSequence();
-    ~TMovieSequence() override;
 
     std::int32_t Left = 0;
     std::int32_t Top = 0;
@@ -298,7 +292,6 @@ class TPSSSWaveSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TPSSSWaveSequence)
 public:
     TPSSSWaveSequence();
-    ~TPSSSWaveSequence() override;
 
     bool ContinueFX = false;
     bool ConfigPending() const { return FConfigPending; }

@@ -2,7 +2,7 @@
 
 #include "core/graphics/AlphaChannel.h"
 #include "core/graphics/DIBRaster.h"
-#include "core/playback/AnimationControl.h"
+#include "core/playback/ShowPlayer.h"
 #include "core/playback/TransitionEffects.h"
 #include "core/translation/MessageRoutines.h"
 
@@ -124,11 +124,6 @@ const TReflectiveClass& TTransitionSequence::StaticClass()
 
 TTransitionSequence::TTransitionSequence() = default;
 
-TTransitionSequence::~TTransitionSequence()
-{
-    Stop();
-}
-
 std::string TTransitionSequence::DisplayString() const
 {
     // Channel 1 is the music, channel 2 the sound.
@@ -173,10 +168,7 @@ const TReflectiveClass& TBaseAlphaBlendSequence::StaticClass()
 
 TBaseAlphaBlendSequence::TBaseAlphaBlendSequence() = default;
 
-TBaseAlphaBlendSequence::~TBaseAlphaBlendSequence()
-{
-    Stop();
-}
+TBaseAlphaBlendSequence::~TBaseAlphaBlendSequence() = default;
 
 void TBaseAlphaBlendSequence::DoStart()
 {

@@ -52,7 +52,6 @@ class TTransitionSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TTransitionSequence)
 public:
     TTransitionSequence();
-    ~TTransitionSequence() override;
 
     // The class's texts (see TransitionCaption).
     std::string Caption() const { return TransitionCaption(ClassType()); }
@@ -68,7 +67,7 @@ public:
 protected:
     void DoStart() override;
     void DoStop() override;
-    // The control's frame raster.
+    // The engine's frame raster.
     TDIBRaster& FrameRaster() const;
 
     std::unique_ptr<TDIBRaster> FFromRaster;

@@ -33,18 +33,3 @@ TEST(MultimediaTools, TimeFormatsToMilliseconds)
         EXPECT_EQ(MCITimeToMilliseconds(c.value, c.format, c.fps, c.bps, c.sps), c.expected)
             << "format " << c.format << " value " << c.value;
 }
-
-TEST(MultimediaTools, ClockSourceIsReplaceableAndDifferencesSurviveTheWrap)
-{
-    const std::uint32_t system = CurrentTime();
-    {
-        TManualClockScope scope(0xFFFFFF00u);
-        EXPECT_EQ(CurrentTime(), 0xFFFFFF00u);
-        const std::uint32_t start = CurrentTime();
-        scope.Clock().Advance(0x200);
-        EXPECT_EQ(CurrentTime(), 0x100u);
-        EXPECT_EQ(TimeDifference(CurrentTime(), start), 0x200);
-    }
-    // The system clock is back and monotonic.
-    EXPECT_GE(TimeDifference(CurrentTime(), system), 0);
-}

@@ -14,7 +14,6 @@ public:
     {
         SetDuration(duration);
     }
-    ~TLoggedSequence() override { Stop(); }
 
 protected:
     void DoStart() override { *FLog += "start" + FTag + " "; }
@@ -80,17 +79,58 @@ TEST(Sequence, StartAndStopRunTheHooksOnce)
 {
     TManualClockScope clock(0);
     std::string log;
-    {
-        TLoggedSequence s("A", &log, 1000);
-        s.Start();
-        clock.Clock().Advance(300);
-        s.Start(); // restarts the clock, no second DoStart
-        EXPECT_EQ(s.Elapsed(), 0);
-        s.Stop();
-        s.Stop();
-        s.Start();
-    } // destroyed while active
+    TLoggedSequence s("A", &log, 1000);
+    s.Start();
+    clock.Clock().Advance(300);
+    s.Start(); // restarts the clock, no second DoStart
+    EXPECT_EQ(s.Elapsed(), 0);
+    s.Stop();
+    s.Stop();
+    s.Start();
+    s.Stop();
     EXPECT_EQ(log, "startA stopA startA stopA ");
+}
+
+// The owner stops an active sequence before freeing it, while all of the
+// sequence still exists; inactive ones are not stopped again.
+TEST(SequenceList, OwnersStopActiveSequencesBeforeFreeingThem)
+{
+    TManualClockScope clock(0);
+    std::string log;
+    {
+        TSequenceList list;
+        for (const char* tag : {"A", "B", "C", "D", "E"})
+            list.Add(std::make_unique<TLoggedSequence>(tag, &log, 100));
+        for (int i : {0, 1, 2, 3})
+            list.Items(i)->Start();
+        log.clear();
+        list.Delete(0);
+        EXPECT_EQ(log, "stopA ");
+        list.Delete(list.Count() - 1); // E never started
+        EXPECT_EQ(log, "stopA ");
+        log.clear();
+        list.Items(0)->Stop();
+    } // B was stopped already; C and D stop with the list
+    EXPECT_EQ(log, "stopB stopC stopD ");
+
+    log.clear();
+    TSequenceList cleared;
+    cleared.Add(std::make_unique<TLoggedSequence>("F", &log, 100));
+    cleared.Items(0)->Start();
+    cleared.Clear();
+    EXPECT_EQ(log, "startF stopF ");
+
+    // A timeline destroyed while it plays stops its current sequence and one
+    // started ahead of its turn (as a transition starts the page after it).
+    log.clear();
+    {
+        TSequenceControler c;
+        c.Sequences().Add(std::make_unique<TLoggedSequence>("1", &log, 100));
+        c.Sequences().Add(std::make_unique<TLoggedSequence>("2", &log, 100));
+        c.Start();
+        c.Sequences().Items(1)->Start();
+    }
+    EXPECT_EQ(log, "start1 start2 stop1 stop2 ");
 }
 
 TEST(SequenceControler, PlaysLoopsAndStops)

@@ -1,6 +1,6 @@
-// The animation control's frame loop on the manual clock: the 21 ms gate, the
-// move from sequence to sequence, stopping and restarting, repainting only
-// for sequences that do not paint themselves, and the movie panel's place.
+// The animation control around its engine: it shows the engine's rasters,
+// repaints only for sequences that do not paint themselves, and places the
+// movie panel.
 
 #include "core/model/MultimediaTools.h"
 #include "core/model/ScreenSaverModel.h"
@@ -45,91 +45,21 @@ protected:
 
 } // namespace
 
-TEST_F(AnimationControlTest, ComputesAtMostOneFramePer21Milliseconds)
+TEST_F(AnimationControlTest, ShowsTheRastersOfItsEngine)
 {
-    AddPause(10000);
+    Project.ScreenSaverInfo().Resolution = TScreenResolution::sr800x600;
+    AddPause(1000);
     Control.FillFromProject(Project);
-    TickAt(1000); // not started: nothing happens
-    EXPECT_EQ(Control.RepaintRequests(), 0);
-
-    Control.Start();
-    EXPECT_EQ(Control.LastFrameTime(), 1000u);
-    struct {
-        std::uint32_t Time;
-        int Frames;
-        std::uint32_t LastFrame;
-    } const steps[] = {
-        {1000, 0, 1000}, {1020, 0, 1000}, {1021, 1, 1021}, {1021, 1, 1021},
-        {1041, 1, 1021}, {1042, 2, 1042}, {1500, 3, 1500},
-    };
-    for (const auto& step : steps) {
-        TickAt(step.Time);
-        EXPECT_EQ(Control.RepaintRequests(), step.Frames) << "at " << step.Time;
-        EXPECT_EQ(Control.LastFrameTime(), step.LastFrame) << "at " << step.Time;
-    }
-}
-
-TEST_F(AnimationControlTest, TheGateCountsAcrossTheClocksWrap)
-{
-    Clock.Clock().Set(0xFFFFFFF0u);
-    AddPause(10000);
-    Control.FillFromProject(Project);
-    Control.Start();
-    TickAt(4); // 20 ms later
-    EXPECT_EQ(Control.RepaintRequests(), 0);
-    TickAt(5);
-    EXPECT_EQ(Control.RepaintRequests(), 1);
-}
-
-TEST_F(AnimationControlTest, SequencesFollowEachOtherByTheirOwnClockAndLoop)
-{
-    AddPause(100);
-    AddPause(50);
-    Control.FillFromProject(Project);
-    Control.Start();
-    TickAt(1050);
-    EXPECT_EQ(Control.Timeline().CurrentIndex(), 0);
-    // However few frames were computed, the time decides: at 1100 the first
-    // pause has run out and the second starts.
-    TickAt(1100);
-    EXPECT_EQ(Control.Timeline().CurrentIndex(), 1);
-    EXPECT_EQ(Control.Current()->StartTime(), 1100u);
-    TickAt(1150);
-    EXPECT_EQ(Control.Timeline().CurrentIndex(), 0);
-}
-
-TEST_F(AnimationControlTest, StopAllLeavesNothingCurrentAndCanStartAgain)
-{
-    AddPause(100);
-    Control.FillFromProject(Project);
-    Control.Start();
-    Control.LoadAudio("/no/such/music.mid", 1);
-    Control.ClearMediaActions();
-    Control.StopAll();
-    EXPECT_EQ(Control.Current(), nullptr);
-    EXPECT_EQ(Control.MediaActions(),
-              (std::vector<TMediaAction>{{TMediaAction::maStopAudio, "/no/such/music.mid", 1, false}}));
-    TickAt(2000);
-    EXPECT_EQ(Control.RepaintRequests(), 0);
-
-    Control.Start();
-    EXPECT_EQ(Control.Timeline().CurrentIndex(), 0);
-    EXPECT_EQ(Control.LastFrameTime(), 2000u);
-    EXPECT_EQ(Control.Sequences().Count(), 1);
-}
-
-TEST_F(AnimationControlTest, RestartCurrentStartsTheSameSequenceAfresh)
-{
-    AddPause(100);
-    AddPause(100);
-    Control.FillFromProject(Project);
-    Control.Start();
-    TickAt(1150); // into the second
-    TickAt(1180);
-    Control.RestartCurrent();
-    EXPECT_EQ(Control.Timeline().CurrentIndex(), 1);
-    EXPECT_EQ(Control.Current()->StartTime(), 1180u);
-    EXPECT_TRUE(Control.Current()->Active());
+    EXPECT_EQ(&Control.Raster(), &Control.Player().Raster());
+    EXPECT_EQ(Control.BackRaster(), Control.Player().BackRaster());
+    ASSERT_NE(Control.BackRaster(), nullptr);
+    Control.resize(400, 300);
+    EXPECT_EQ(Control.RasterToClientX(800), 400);
+    Control.SwapRasters();
+    EXPECT_EQ(&Control.Raster(), &Control.Player().Raster());
+    Control.SetRasterSize(64, 48);
+    EXPECT_EQ(Control.Player().Width(), 64);
+    EXPECT_EQ(Control.Player().Height(), 48);
 }
 
 TEST_F(AnimationControlTest, OnlySequencesThatDoNotPaintThemselvesRepaintTheRaster)

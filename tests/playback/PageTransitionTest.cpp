@@ -1,12 +1,12 @@
-// Pages and transitions played on the animation control with the manual
+// Pages and transitions played by the show engine on the manual
 // clock: every pixel of a frame against the blend formula
 // Dest = B + ((A - B) x weight) >> 8 per colour channel.
 
 #include "core/model/MediaManager.h"
 #include "core/model/MultimediaTools.h"
 #include "core/model/ScreenSaverModel.h"
-#include "core/playback/AnimationControl.h"
 #include "core/playback/ScreenSaverSequences.h"
+#include "core/playback/ShowPlayer.h"
 #include "core/playback/SlideEffects.h"
 #include "core/playback/TransitionSequences.h"
 
@@ -79,20 +79,20 @@ protected:
         transition.SetDuration(2000);
         auto from = Slide(OldPicture, 100), to = Slide(NewPicture, 1000);
         to->SetTransition(&transition);
-        Control.AddSequenceSized(W, H, *from);
-        Control.AddSequence(*to);
-        Control.Timeline().Start();
-        Control.Timeline().Frame();
+        Player.AddSequenceSized(W, H, *from);
+        Player.AddSequence(*to);
+        Player.Timeline().Start();
+        Player.Timeline().Frame();
         Clock.Clock().Set(1100);
-        Control.Timeline().Frame();
-        ASSERT_EQ(Control.Timeline().CurrentIndex(), 1);
+        Player.Timeline().Frame();
+        ASSERT_EQ(Player.Timeline().CurrentIndex(), 1);
     }
     void At(std::uint32_t elapsed)
     {
         Clock.Clock().Set(1100 + elapsed);
-        Control.Timeline().Frame();
+        Player.Timeline().Frame();
     }
-    std::uint32_t Pixel(int x, int y) const { return Control.Raster().Pixel(x, y) & 0xFFFFFF; }
+    std::uint32_t Pixel(int x, int y) const { return Player.Raster().Pixel(x, y) & 0xFFFFFF; }
 
     // Every pixel against the expected one; stops at the first difference.
     void ExpectFrame(const std::function<std::uint32_t(int, int)>& expected, const std::string& what) const
@@ -113,7 +113,7 @@ protected:
 
     TManualClockScope Clock{1000};
     TScreenSaverProject Project;
-    TAnimationControl Control;
+    TShowPlayer Player;
     std::int32_t OldPicture = 0, NewPicture = 0;
 };
 
@@ -124,9 +124,9 @@ TEST_F(PageTransition, SmoothBlendsByTimeStartsThePageEarlyAndEndsOnIt)
     TAlphaBlendSequence smooth;
     Play(smooth);
     // The page was composed when the transition started, before its turn.
-    auto* page = static_cast<TSlideSequence*>(Control.Sequences().Items(2));
+    auto* page = static_cast<TSlideSequence*>(Player.Sequences().Items(2));
     ASSERT_TRUE(page->Active());
-    EXPECT_EQ(static_cast<TTransitionSequence*>(Control.Current())->ToRaster(), page->SlideRaster());
+    EXPECT_EQ(static_cast<TTransitionSequence*>(Player.Current())->ToRaster(), page->SlideRaster());
 
     At(0);
     ExpectBlend([](int, int) { return 255; }, "start");
@@ -136,10 +136,10 @@ TEST_F(PageTransition, SmoothBlendsByTimeStartsThePageEarlyAndEndsOnIt)
     ExpectBlend([](int, int) { return 1; }, "last step");
     // The end frame is exactly the new picture; the page then takes over,
     // and the transition's work rasters are gone.
-    auto* transition = static_cast<TTransitionSequence*>(Control.Current());
+    auto* transition = static_cast<TTransitionSequence*>(Player.Current());
     At(2000);
     ExpectFrame(New, "end");
-    EXPECT_EQ(Control.Current(), page);
+    EXPECT_EQ(Player.Current(), page);
     EXPECT_EQ(transition->FromRaster(), nullptr);
     EXPECT_EQ(static_cast<TAlphaBlendSequence*>(transition)->Weights(), nullptr);
     At(2100);
@@ -162,8 +162,8 @@ TEST_F(PageTransition, ShutterOpensOneStripAfterAnother)
         {D::edBottomToTop, [&](int, int y) { return byStrip(3 - y / 9); }},
     };
     for (const Case& c : cases) {
-        Control.Timeline().Stop();
-        Control.Sequences().Clear();
+        Player.Timeline().Stop();
+        Player.Sequences().Clear();
         TShutterBlendSequence shutter;
         shutter.ShutterCount = 4;
         shutter.ShutterDirection = c.direction;
@@ -219,8 +219,8 @@ TEST_F(PageTransition, TilingFillsTheVisitedTilesInOrder)
          1000, [](int, int) { return 128; }},
     };
     for (const Case& c : cases) {
-        Control.Timeline().Stop();
-        Control.Sequences().Clear();
+        Player.Timeline().Stop();
+        Player.Sequences().Clear();
         TTileBlendSequence tiling;
         c.setUp(tiling);
         Clock.Clock().Set(1000);
@@ -245,8 +245,8 @@ TEST_F(PageTransition, ScrollingPastesTheNewPictureOverTheOldOne)
         {D::edBottomToTop, [](int x, int y) { return y >= 18 ? New(x, y - 18) : Old(x, y); }},
     };
     for (const Case& c : cases) {
-        Control.Timeline().Stop();
-        Control.Sequences().Clear();
+        Player.Timeline().Stop();
+        Player.Sequences().Clear();
         TScrollTransitionSequence scroll;
         scroll.Direction = c.direction;
         Clock.Clock().Set(1000);
@@ -265,18 +265,18 @@ TEST_F(PageTransition, ATransitionBeforeAPauseLeavesTheFrameAlone)
     TTileBlendSequence tiling;
     TScrollTransitionSequence scroll;
     auto from = Slide(OldPicture, 100);
-    Control.AddSequenceSized(W, H, *from);
+    Player.AddSequenceSized(W, H, *from);
     for (TTransitionSequence* t : std::initializer_list<TTransitionSequence*>{&smooth, &shutter, &tiling, &scroll}) {
         t->SetDuration(100);
-        Control.AddSequence(*t);
+        Player.AddSequence(*t);
     }
-    Control.AddSequence(pause);
-    for (int i = 0; i < Control.Sequences().Count(); ++i)
-        static_cast<TScreenSaverSequence*>(Control.Sequences().Items(i))->SetAnimator(&Control);
-    Control.Timeline().Start();
-    for (std::uint32_t t = 1000; Control.Timeline().CurrentIndex() < 5; t += 50) {
+    Player.AddSequence(pause);
+    for (int i = 0; i < Player.Sequences().Count(); ++i)
+        static_cast<TScreenSaverSequence*>(Player.Sequences().Items(i))->SetAnimator(&Player);
+    Player.Timeline().Start();
+    for (std::uint32_t t = 1000; Player.Timeline().CurrentIndex() < 5; t += 50) {
         Clock.Clock().Set(t);
-        Control.Timeline().Frame();
+        Player.Timeline().Frame();
         ExpectFrame(Old, "at " + std::to_string(t));
     }
 }
@@ -289,22 +289,22 @@ TEST_F(PageTransition, APauseKeepsTheLastFrameAndAnEmptyPageShowsItsColour)
     TEmptyPageSequence page;
     page.Color = 0x0000FF00; // green, 0x00BBGGRR
     page.SetDuration(100);
-    Control.AddSequenceSized(W, H, first);
-    Control.AddSequence(page);
-    Control.AddSequence(second);
-    Control.Timeline().Start();
-    Control.Timeline().Frame();
+    Player.AddSequenceSized(W, H, first);
+    Player.AddSequence(page);
+    Player.AddSequence(second);
+    Player.Timeline().Start();
+    Player.Timeline().Frame();
     ExpectFrame([](int, int) { return 0u; }, "a pause first shows the empty frame");
     Clock.Clock().Set(1100);
-    Control.Timeline().Frame(); // the page starts
+    Player.Timeline().Frame(); // the page starts
     Clock.Clock().Set(1150);
-    Control.Timeline().Frame();
+    Player.Timeline().Frame();
     ExpectFrame([](int, int) { return Green; }, "empty page");
     Clock.Clock().Set(1200);
-    Control.Timeline().Frame(); // the second pause starts
+    Player.Timeline().Frame(); // the second pause starts
     Clock.Clock().Set(1250);
-    Control.Timeline().Frame();
-    EXPECT_EQ(Control.Current(), Control.Sequences().Items(2));
+    Player.Timeline().Frame();
+    EXPECT_EQ(Player.Current(), Player.Sequences().Items(2));
     ExpectFrame([](int, int) { return Green; }, "pause after the page");
 }
 
@@ -331,8 +331,8 @@ TEST_F(PageTransition, ASlideWhosePictureCannotBeReadShowsItsColour)
     std::ofstream(broken, std::ios::binary) << "not a picture";
     auto slide = Slide(Project.MediaManager().AddMedia(broken, TMediaType::mtImage), 1000);
     slide->Color = 0x00FF0000;
-    Control.AddSequenceSized(W, H, *slide);
-    Control.Timeline().Start();
-    Control.Timeline().Frame();
+    Player.AddSequenceSized(W, H, *slide);
+    Player.Timeline().Start();
+    Player.Timeline().Frame();
     ExpectFrame([](int, int) { return Blue; }, "broken picture");
 }

@@ -7,7 +7,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
-#include "core/playback/AnimationControl.h"
+#include "core/playback/ShowPlayer.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
@@ -272,7 +272,7 @@ TEST(SequenceClasses, FlightPathEndsAreItsFirstAndLastPoints)
 TEST(SequenceClasses, CopiesKeepTheProjectButNeverTheAnimator)
 {
     TScreenSaverProject project;
-    TAnimationControl control;
+    TShowPlayer player;
 
     TSlideSequence slide;
     slide.SetProject(&project);
@@ -284,7 +284,7 @@ TEST(SequenceClasses, CopiesKeepTheProjectButNeverTheAnimator)
     EXPECT_NE(slide.Transition(), &smooth);
     EXPECT_EQ(slide.Transition()->Duration(), 1500);
     EXPECT_EQ(slide.Transition()->Project(), &project);
-    slide.SetAnimator(&control);
+    slide.SetAnimator(&player);
 
     auto clone = slide.CloneAs<TSlideSequence>();
     EXPECT_EQ(clone->Project(), &project);
