@@ -1,5 +1,7 @@
 #include "core/graphics/ScreenModes.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace nocteva {
@@ -42,6 +44,9 @@ TEST(ScreenModesTest, ListSkipsTheDefaultMarkerAndFindMatchesTheCurrentDepthAndR
 TEST(ScreenModesTest, OffscreenListsTheCurrentModeAndCannotSwitch)
 {
     // The offscreen platform offers no switching: one mode, the current one.
+    // (On X11 graphics_xrandr_tests checks the switching.)
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "runs on the offscreen platform, not on " << QGuiApplication::platformName().toStdString();
     ASSERT_FALSE(DisplayModeSwitchingAvailable());
     const TScreenModeList& modes = ScreenModes();
     ASSERT_EQ(modes.Count(), 1);

@@ -5,6 +5,7 @@
 // toolkit on X11. The server dies with this process, even when it crashes.
 
 #include "core/graphics/ScreenModes.h"
+#include "tests/support/TestSandbox.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,15 +75,15 @@ public:
 
     bool Start(const std::string& program, std::string& error)
     {
-        // The server's messages, for a failure report; the file has no name
-        // left to clean up after a crash.
-        char logName[] = "/tmp/nocteva-xvfb-XXXXXX";
-        FLog = mkstemp(logName);
+        // The server's messages, for a failure report, in the temporary
+        // folder; the file has no name left to clean up after a crash.
+        std::string logName = (std::filesystem::temp_directory_path() / "nocteva-xvfb-XXXXXX").string();
+        FLog = mkstemp(logName.data());
         if (FLog < 0) {
-            error = "cannot create the Xvfb log";
+            error = "cannot create the Xvfb log in " + logName;
             return false;
         }
-        unlink(logName);
+        unlink(logName.c_str());
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {
             error = "pipe failed";
@@ -203,7 +205,9 @@ TExtraMode GExtraModes[] = {
     {"1024x768_75", 1024, 768, 1300, 800, 75, 0},
 };
 
-bool PrepareServer(const std::string& name, std::string& error)
+// A server without RandR leaves nothing to test (SKIP); any other trouble is
+// an ERROR.
+bool PrepareServer(const std::string& name, std::string& skip, std::string& error)
 {
     GServer = XOpenDisplay(name.c_str());
     if (!GServer) {
@@ -212,13 +216,15 @@ bool PrepareServer(const std::string& name, std::string& error)
     }
     int major = 0, minor = 0;
     if (!XRRQueryVersion(GServer, &major, &minor) || major * 100 + minor < 102) {
-        error = "this Xvfb offers no RandR 1.2";
+        skip = "this Xvfb offers no RandR 1.2: display modes cannot be switched, nothing to test on X11";
         return false;
     }
     const Window root = DefaultRootWindow(GServer);
     XRRScreenResources* resources = XRRGetScreenResources(GServer, root);
     if (!resources || resources->noutput < 1) {
-        error = "this Xvfb has no RandR output";
+        if (resources)
+            XRRFreeScreenResources(resources);
+        skip = "this Xvfb has no RandR output: display modes cannot be switched, nothing to test on X11";
         return false;
     }
     GOutput = resources->outputs[0];
@@ -424,6 +430,7 @@ TEST_F(ScreenModesXvfbTest, NeedsRandR) {}
 
 int main(int argc, char** argv)
 {
+    const nocteva::test::TTestSandbox sandbox("graphics_xrandr_tests");
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
@@ -441,7 +448,7 @@ int main(int argc, char** argv)
     // Static, so that exit() from within a library still stops the server, and
     // only after the display-mode code has closed its connection at exit.
     static TXvfb xvfb;
-    if (!xvfb.Start(program, GSetupError) || !PrepareServer(xvfb.Name(), GSetupError))
+    if (!xvfb.Start(program, GSetupError) || !PrepareServer(xvfb.Name(), GSkip, GSetupError))
         return RUN_ALL_TESTS();
 
     // Nothing in this process may reach the user's display.

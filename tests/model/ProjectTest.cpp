@@ -25,6 +25,11 @@ namespace {
 
 const TPropertyBagErrorEvent kIgnore = [](TPropertyBag&, std::uint8_t, const std::string&) {};
 
+// The font of the fixtures, which the test main installs; no system font has
+// its name, so a substitute cannot pass for it.
+const std::string kFixtureFont = "Nocteva Fixture Sans";
+const std::string kFixtureFontFile = NOCTEVA_FIXTURES_DIR "/fonts/NoctevaFixtureSans.ttf";
+
 class ModelFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -388,8 +393,8 @@ TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
 {
     TScreenSaverProject p;
     p.SetFileName((Dir / "Fonts.psc").string());
-    p.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
-    p.InsertSequence(-1, Sequence(100, 0, 0, "dejavu sans"));
+    p.InsertSequence(-1, Sequence(100, 0, 0, kFixtureFont));
+    p.InsertSequence(-1, Sequence(100, 0, 0, "nocteva fixture sans"));
     p.SaveProject(kIgnore);
     ASSERT_EQ(p.FontManager().FontCount(), 1);
 
@@ -401,8 +406,9 @@ TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)
     EXPECT_EQ(fs::path(font->FontFile()).filename().string().substr(0, 8), "EMB_FNT_");
     EXPECT_TRUE(font->Installed());
     std::string systemFile;
-    ASSERT_TRUE(QueryFontFile("DejaVu Sans", systemFile));
-    EXPECT_EQ(Read(font->FontFile()), Read(systemFile));
+    ASSERT_TRUE(QueryFontFile(kFixtureFont, systemFile));
+    EXPECT_TRUE(fs::equivalent(systemFile, kFixtureFontFile)) << systemFile;
+    EXPECT_TRUE(Read(font->FontFile()) == Read(kFixtureFontFile)) << "the embedded data is not the fixture's";
     const std::string fontFile = font->FontFile();
 
     // Without text sequences no font remains in the file.
@@ -427,13 +433,13 @@ TEST_F(ModelFiles, FontNamesCompareWithoutRegardToCase)
     // The font of a text renamed in another spelling.
     TScreenSaverProject p;
     p.SetFileName((Dir / "Renamed.psc").string());
-    p.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
+    p.InsertSequence(-1, Sequence(100, 0, 0, kFixtureFont));
     p.SaveProject(kIgnore);
     ASSERT_EQ(p.FontManager().FontCount(), 1);
     // What was written is what the font says of itself.
     EXPECT_TRUE(p.FontManager().Fonts(0)->IsEmbedded());
-    static_cast<TUsingSequence*>(p.Sequences().Items(0))->Font = "DEJAVU SANS";
-    EXPECT_EQ(p.FontUseCount("DejaVu Sans"), 1);
+    static_cast<TUsingSequence*>(p.Sequences().Items(0))->Font = "NOCTEVA FIXTURE SANS";
+    EXPECT_EQ(p.FontUseCount(kFixtureFont), 1);
     p.SaveProject(kIgnore);
     EXPECT_EQ(p.FontManager().FontCount(), 1);
     EXPECT_EQ(reloaded(p), std::make_pair(1, true));
@@ -441,15 +447,15 @@ TEST_F(ModelFiles, FontNamesCompareWithoutRegardToCase)
     // Two spellings, the first deleted.
     TScreenSaverProject two;
     two.SetFileName((Dir / "Two.psc").string());
-    two.InsertSequence(-1, Sequence(100, 0, 0, "DejaVu Sans"));
-    two.InsertSequence(-1, Sequence(100, 0, 0, "DEJAVU SANS"));
+    two.InsertSequence(-1, Sequence(100, 0, 0, kFixtureFont));
+    two.InsertSequence(-1, Sequence(100, 0, 0, "NOCTEVA FIXTURE SANS"));
     two.SaveProject(kIgnore);
-    EXPECT_EQ(two.FontUseCount("dejavu sans"), 2);
+    EXPECT_EQ(two.FontUseCount("nocteva fixture sans"), 2);
     two.DeleteSequence(0);
     two.SaveProject(kIgnore);
     EXPECT_EQ(reloaded(two), std::make_pair(1, true));
     int index = -1;
-    EXPECT_TRUE(two.FontManager().IndexOfFont("dejavu SANS", index));
+    EXPECT_TRUE(two.FontManager().IndexOfFont("nocteva fixture SANS", index));
     EXPECT_EQ(index, 0);
 }
 
@@ -459,7 +465,7 @@ TEST_F(ModelFiles, ALoadThatFailsRemovesTheWorkingFilesItMade)
     p.SetFileName((Dir / "Whole.psc").string());
     const std::int32_t a = p.MediaManager().AddMedia(File("a.bin", "first media"), TMediaType::mtImage);
     const std::int32_t b = p.MediaManager().AddMedia(File("b.bin", "second media"), TMediaType::mtMusicSound);
-    p.InsertSequence(-1, Sequence(100, a, b, "DejaVu Sans"));
+    p.InsertSequence(-1, Sequence(100, a, b, kFixtureFont));
     p.SaveProject(kIgnore);
     const std::string whole = Read(p.ProjectFileName());
 
@@ -533,7 +539,7 @@ TEST_F(ModelFiles, ATerminatingSignalLeavesNoWorkingFiles)
     TScreenSaverProject p;
     p.SetFileName((Dir / "Signal.psc").string());
     const std::int32_t id = p.MediaManager().AddMedia(Picture("s.png", 8, 8, 0x123456), TMediaType::mtImage);
-    p.InsertSequence(-1, Sequence(100, id, 0, "DejaVu Sans"));
+    p.InsertSequence(-1, Sequence(100, id, 0, kFixtureFont));
     p.SaveProject(kIgnore);
     const auto before = TempFiles();
 
