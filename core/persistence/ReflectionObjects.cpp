@@ -73,15 +73,16 @@ TReflectiveClass::TReflectiveClass(std::string name, const TReflectiveClass* par
     // Inherited properties first; a property declared again by a subclass
     // replaces the inherited one of the same name.
     if (FParent)
-        FSorted = FParent->FSorted;
+        FDeclared = FParent->FDeclared;
     for (const auto& p : FOwn) {
-        auto same = std::find_if(FSorted.begin(), FSorted.end(),
+        auto same = std::find_if(FDeclared.begin(), FDeclared.end(),
                                  [&](const TPropertyInfo* q) { return SameTextAscii(q->Name, p.Name); });
-        if (same != FSorted.end())
+        if (same != FDeclared.end())
             *same = &p;
         else
-            FSorted.push_back(&p);
+            FDeclared.push_back(&p);
     }
+    FSorted = FDeclared;
     std::stable_sort(FSorted.begin(), FSorted.end(), [](const TPropertyInfo* a, const TPropertyInfo* b) {
         return CompareTextAscii(a->Name, b->Name) < 0;
     });

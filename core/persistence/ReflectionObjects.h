@@ -119,7 +119,12 @@ public:
     const TReflectiveClass* Parent() const { return FParent; }
     // The virtual constructor: a complete, valid instance.
     std::unique_ptr<TReflectivePersistent> Create() const { return FFactory(); }
+    // The published properties by name, as they are stored.
     const TPropertyInfoList& PropertyInfos() const { return FSorted; }
+    // The same in the order they were declared, inherited ones first (a
+    // property declared again stays at its first place): the order an
+    // author's settings are laid out in.
+    const TPropertyInfoList& DeclaredPropertyInfos() const { return FDeclared; }
     bool InheritsFrom(const TReflectiveClass& other) const;
 
 private:
@@ -128,6 +133,7 @@ private:
     TFactory FFactory;
     std::vector<TPropertyInfo> FOwn;
     TPropertyInfoList FSorted;
+    TPropertyInfoList FDeclared;
 };
 
 // A registry entry.

@@ -51,54 +51,6 @@ const std::vector<std::string>& HorizontalAlignmentNames()
     return names;
 }
 
-// ---------------------------------------------------------------- declared order
-
-namespace {
-
-// Each class's own properties in the order its settings are laid out.
-const std::map<std::string, std::vector<std::string>>& OwnDeclaredOrder()
-{
-    static const std::map<std::string, std::vector<std::string>> order{
-        {"TSequence", {"Name", "Duration"}},
-        {"TScreenSaverSequence",
-         {"SoundMediaID", "SoundPlayMode", "MusicMediaID", "MusicPlayMode", "WebLinkTitle", "WebLinkAddress"}},
-        {"TMediaSequence", {"MediaID"}},
-        {"TBlendableSequence", {"Transition"}},
-        {"TBaseSlideSequence", {"Color"}},
-        {"TSlideSequence", {"Left", "Top"}},
-        {"TLogoSequence", {"StartX", "StartY", "EndX", "EndY", "UseCurve", "FlightPath", "Transparency", "FadeIn"}},
-        {"TTextSequence", {"Text", "Color", "Transparency"}},
-        {"TScrollTextSequence", {"Position", "Style"}},
-        {"TFlyingTextSequence",
-         {"Alignment", "StartX", "StartY", "EndX", "EndY", "UseCurve", "FlightPath", "FadeIn", "ScaleFXPercent",
-          "ScaleFXMode", "ScaleFXRepeat"}},
-        {"TMovieSequence", {"Left", "Top", "MovieDisplaySize"}},
-        {"TPSSSWaveSequence", {"ContinueFX"}},
-        {"TShutterBlendSequence", {"ShutterDirection", "ShutterCount"}},
-        {"TTileBlendSequence",
-         {"TileCountX", "TileCountY", "TilingMode", "MainDirection", "TilingDirection", "SpiralStart"}},
-        {"TScrollTransitionSequence", {"Direction"}},
-    };
-    return order;
-}
-
-} // namespace
-
-const std::vector<std::string>& DeclaredPropertyOrder(const TReflectiveClass& cls)
-{
-    static std::map<const TReflectiveClass*, std::vector<std::string>> cache;
-    auto found = cache.find(&cls);
-    if (found != cache.end())
-        return found->second;
-    std::vector<std::string> names;
-    if (cls.Parent())
-        names = DeclaredPropertyOrder(*cls.Parent());
-    const auto& own = OwnDeclaredOrder();
-    if (auto it = own.find(cls.ClassName()); it != own.end())
-        names.insert(names.end(), it->second.begin(), it->second.end());
-    return cache.emplace(&cls, std::move(names)).first->second;
-}
-
 // ---------------------------------------------------------------- TScreenSaverSequence
 
 const TReflectiveClass& TScreenSaverSequence::StaticClass()

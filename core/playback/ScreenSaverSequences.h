@@ -42,10 +42,6 @@ using TColor = std::uint32_t;
 inline constexpr TColor clBlack = 0x00000000;
 inline constexpr TColor clWhite = 0x00FFFFFF;
 
-// The property names of a sequence class in the order its settings are laid
-// out for the author (inherited ones first); the stored order is by name.
-const std::vector<std::string>& DeclaredPropertyOrder(const TReflectiveClass& cls);
-
 class TScreenSaverSequence : public TSequence {
     NOCTEVA_REFLECTIVE_CLASS(TScreenSaverSequence)
 public:

@@ -54,6 +54,15 @@ PropTable PropertiesOf(const TReflectivePersistent& o)
     return t;
 }
 
+// The property names in the order an author's settings are laid out.
+std::vector<std::string> DeclaredNames(const TReflectiveClass& cls)
+{
+    std::vector<std::string> names;
+    for (const TPropertyInfo* p : cls.DeclaredPropertyInfos())
+        names.push_back(p->Name);
+    return names;
+}
+
 PropTable With(PropTable base, const PropTable& more)
 {
     for (const auto& [name, prop] : more)
@@ -176,13 +185,13 @@ TEST(SequenceClasses, PublishedPropertiesAndDefaults)
         auto object = cls->Create();
         EXPECT_EQ(PropertiesOf(*object), expected.at(cls->ClassName()));
         // The author's order names exactly the published properties.
-        std::vector<std::string> declared = DeclaredPropertyOrder(*cls);
+        const std::vector<std::string> declared = DeclaredNames(*cls);
         EXPECT_EQ(declared.size(), PropertiesOf(*object).size());
         for (const auto& name : declared)
             EXPECT_TRUE(expected.at(cls->ClassName()).count(name)) << name;
     }
 
-    EXPECT_EQ(DeclaredPropertyOrder(TShutterBlendSequence::StaticClass()),
+    EXPECT_EQ(DeclaredNames(TShutterBlendSequence::StaticClass()),
               (std::vector<std::string>{"Name", "Duration", "SoundMediaID", "SoundPlayMode", "MusicMediaID",
                                         "MusicPlayMode", "WebLinkTitle", "WebLinkAddress", "ShutterDirection",
                                         "ShutterCount"}));
