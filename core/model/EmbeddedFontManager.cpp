@@ -111,17 +111,6 @@ void TEmbeddedFont::WriteInnerProperties(TPropertyBag& bag) const
 
 // ---------------------------------------------------------------- TEmbeddedFontManager
 
-namespace {
-
-class TFontList : public TReflectiveObjectList {
-    NOCTEVA_REFLECTIVE_CLASS(TFontList)
-protected:
-    bool AcceptsItem(const TReflectivePersistent* item) const override
-    {
-        return item && item->InheritsFrom(TEmbeddedFont::StaticClass());
-    }
-};
-
 const TReflectiveClass& TFontList::StaticClass()
 {
     // Stored under the plain list's class name, as the data has always had it.
@@ -129,8 +118,6 @@ const TReflectiveClass& TFontList::StaticClass()
         TReflectiveClass::Make<TFontList, TReflectiveObjectList>("TReflectiveObjectList", {});
     return cls;
 }
-
-} // namespace
 
 const TReflectiveClass& TEmbeddedFontManager::StaticClass()
 {
@@ -168,7 +155,7 @@ int TEmbeddedFontManager::FontCount() const
 
 TEmbeddedFont* TEmbeddedFontManager::Fonts(int index) const
 {
-    return static_cast<TEmbeddedFont*>(FFontList->Items(index));
+    return FFontList->Items(index);
 }
 
 void TEmbeddedFontManager::DeleteFont(int index)

@@ -44,6 +44,12 @@ private:
     int FInstalledId = -1;
 };
 
+// The fonts of a project, stored under the plain list's class name as the
+// data has always had it.
+class TFontList : public TObjectListOf<TEmbeddedFont> {
+    NOCTEVA_REFLECTIVE_CLASS(TFontList)
+};
+
 class TEmbeddedFontManager : public TReflectivePersistent {
     NOCTEVA_REFLECTIVE_CLASS(TEmbeddedFontManager)
 public:
@@ -63,7 +69,7 @@ public:
 
 private:
     void LinkFonts();
-    std::unique_ptr<TReflectiveObjectList> FFontList;
+    std::unique_ptr<TFontList> FFontList;
 };
 
 

@@ -139,18 +139,6 @@ void TMedia::UnloadPicture()
 
 // ---------------------------------------------------------------- TMediaManager
 
-namespace {
-
-class TMediaList : public TReflectiveObjectList {
-    NOCTEVA_REFLECTIVE_CLASS(TMediaList)
-protected:
-    // Only media enter the list; anything else in damaged data is dropped.
-    bool AcceptsItem(const TReflectivePersistent* item) const override
-    {
-        return item && item->InheritsFrom(TMedia::StaticClass());
-    }
-};
-
 const TReflectiveClass& TMediaList::StaticClass()
 {
     // Stored under the plain list's class name, as the data has always had it.
@@ -158,8 +146,6 @@ const TReflectiveClass& TMediaList::StaticClass()
         TReflectiveClass::Make<TMediaList, TReflectiveObjectList>("TReflectiveObjectList", {});
     return cls;
 }
-
-} // namespace
 
 const TReflectiveClass& TMediaManager::StaticClass()
 {
@@ -221,7 +207,7 @@ int TMediaManager::MediaCount() const
 
 TMedia* TMediaManager::Media(int index) const
 {
-    return static_cast<TMedia*>(FMediaList->Items(index));
+    return FMediaList->Items(index);
 }
 
 void TMediaManager::DeleteMedia(int index)

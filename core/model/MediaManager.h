@@ -66,6 +66,12 @@ private:
     std::int64_t FLastUse = -1;
 };
 
+// The media of a project, stored under the plain list's class name as the
+// data has always had it.
+class TMediaList : public TObjectListOf<TMedia> {
+    NOCTEVA_REFLECTIVE_CLASS(TMediaList)
+};
+
 class TMediaManager : public TReflectivePersistent {
     NOCTEVA_REFLECTIVE_CLASS(TMediaManager)
 public:
@@ -98,7 +104,7 @@ public:
 
 private:
     void LinkMedia();
-    std::unique_ptr<TReflectiveObjectList> FMediaList;
+    std::unique_ptr<TMediaList> FMediaList;
     std::int32_t FLastMediaId = 0;
     std::int64_t FUseCounter = 0;
 };

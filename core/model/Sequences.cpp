@@ -108,11 +108,6 @@ void TSequenceList::Clear()
     TReflectiveObjectList::Clear();
 }
 
-bool TSequenceList::AcceptsItem(const TReflectivePersistent* item) const
-{
-    return item && item->InheritsFrom(TSequence::StaticClass());
-}
-
 void RegisterSequenceClasses()
 {
     RegisterReflectiveClass(TSequence::StaticClass());

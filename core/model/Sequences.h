@@ -75,34 +75,21 @@ private:
     TScreenSaverProject* FProject = nullptr;
 };
 
-class TSequenceList : public TReflectiveObjectList {
+// Only sequences enter the list; empty entries and other classes found in
+// damaged or foreign data are dropped.
+class TSequenceList : public TObjectListOf<TSequence> {
     NOCTEVA_REFLECTIVE_CLASS(TSequenceList)
 public:
     TSequenceList() = default;
     // Stops the items before they go.
     ~TSequenceList() override;
 
-    int Add(std::unique_ptr<TSequence> sequence) { return TReflectiveObjectList::Add(std::move(sequence)); }
-    void Insert(int index, std::unique_ptr<TSequence> sequence)
-    {
-        TReflectiveObjectList::Insert(index, std::move(sequence));
-    }
-    TSequence* Items(int index) const { return static_cast<TSequence*>(TReflectiveObjectList::Items(index)); }
-    std::unique_ptr<TSequence> Extract(int index)
-    {
-        return std::unique_ptr<TSequence>(static_cast<TSequence*>(TReflectiveObjectList::Extract(index).release()));
-    }
     // Deleting or clearing stops the items first.
     void Delete(int index);
     void Clear();
     // Stops every active item: the current one of a timeline and any page a
     // transition started early.
     void StopAll();
-
-protected:
-    // Only sequences enter the list; empty entries and other classes found in
-    // damaged or foreign data are dropped.
-    bool AcceptsItem(const TReflectivePersistent* item) const override;
 };
 
 class TSequenceControler {

@@ -264,6 +264,28 @@ private:
     std::vector<std::unique_ptr<TReflectivePersistent>> FItems;
 };
 
+// A list of objects of class T alone: typed access, and items of other
+// classes or empty entries found in damaged or foreign data are dropped as
+// they are read. Each concrete list still declares its own class (with the
+// name its data is stored under).
+template <class T>
+class TObjectListOf : public TReflectiveObjectList {
+public:
+    int Add(std::unique_ptr<T> item) { return TReflectiveObjectList::Add(std::move(item)); }
+    void Insert(int index, std::unique_ptr<T> item) { TReflectiveObjectList::Insert(index, std::move(item)); }
+    T* Items(int index) const { return static_cast<T*>(TReflectiveObjectList::Items(index)); }
+    std::unique_ptr<T> Extract(int index)
+    {
+        return std::unique_ptr<T>(static_cast<T*>(TReflectiveObjectList::Extract(index).release()));
+    }
+
+protected:
+    bool AcceptsItem(const TReflectivePersistent* item) const override
+    {
+        return item && item->InheritsFrom(T::StaticClass());
+    }
+};
+
 // Builders of published-property descriptions, for the StaticClass tables.
 namespace published {
 
