@@ -356,65 +356,15 @@ TEmptyPageSequence::TEmptyPageSequence()
     SetName(TranslateText("dicEmptyPage"));
 }
 
-// ---------------------------------------------------------------- flight paths
-
-namespace {
-
-std::unique_ptr<TBSpline> DefaultFlightPath()
-{
-    auto path = std::make_unique<TBSpline>();
-    path->Add(TPoint{0, 0});
-    path->Add(TPoint{64, 64});
-    return path;
-}
-
-// The first or last control point. A path without points (damaged or foreign
-// data) reads as (0, 0) and gets its point when one is set.
-TPoint PathEnd(const TBSpline& path, bool last)
-{
-    if (path.Count() == 0)
-        return TPoint{};
-    return path.Points(last ? path.Count() - 1 : 0);
-}
-
-void SetPathEnd(TBSpline& path, bool last, bool y, std::int32_t v)
-{
-    if (path.Count() == 0)
-        path.Add(TPoint{});
-    const int index = last ? path.Count() - 1 : 0;
-    TPoint p = path.Points(index);
-    (y ? p.Y : p.X) = v;
-    path.SetPoint(index, p);
-}
-
-} // namespace
-
-#define NOCTEVA_PATH_ENDS(Cls)                                                             \
-    std::int32_t Cls::StartX() const { return PathEnd(*FFlightPath, false).X; }            \
-    std::int32_t Cls::StartY() const { return PathEnd(*FFlightPath, false).Y; }            \
-    std::int32_t Cls::EndX() const { return PathEnd(*FFlightPath, true).X; }               \
-    std::int32_t Cls::EndY() const { return PathEnd(*FFlightPath, true).Y; }               \
-    void Cls::SetStartX(std::int32_t v) { SetPathEnd(*FFlightPath, false, false, v); }     \
-    void Cls::SetStartY(std::int32_t v) { SetPathEnd(*FFlightPath, false, true, v); }      \
-    void Cls::SetEndX(std::int32_t v) { SetPathEnd(*FFlightPath, true, false, v); }        \
-    void Cls::SetEndY(std::int32_t v) { SetPathEnd(*FFlightPath, true, true, v); }         \
-    void Cls::SetFlightPath(const TBSpline* path)                                          \
-    {                                                                                      \
-        if (path && path != FFlightPath.get())                                             \
-            FFlightPath->Assign(*path);                                                    \
-    }
-
-NOCTEVA_PATH_ENDS(TLogoSequence)
-NOCTEVA_PATH_ENDS(TFlyingTextSequence)
-#undef NOCTEVA_PATH_ENDS
-
 // ---------------------------------------------------------------- TLogoSequence
 
 namespace {
-template <class C>
-TReflectivePersistent* GetFlightPath(const C& s)
+// A class's own properties: those given, with more appended.
+std::vector<TPropertyInfo> Joined(std::vector<TPropertyInfo> first, std::vector<TPropertyInfo> more)
 {
-    return s.FlightPath();
+    for (TPropertyInfo& p : more)
+        first.push_back(std::move(p));
+    return first;
 }
 } // namespace
 
@@ -422,20 +372,12 @@ const TReflectiveClass& TLogoSequence::StaticClass()
 {
     using C = TLogoSequence;
     static const TReflectiveClass cls = TReflectiveClass::Make<C, TMediaSequence>(
-        "TLogoSequence", {
-                             Integer("StartX", &C::StartX, &C::SetStartX),
-                             Integer("StartY", &C::StartY, &C::SetStartY),
-                             Integer("EndX", &C::EndX, &C::SetEndX),
-                             Integer("EndY", &C::EndY, &C::SetEndY),
-                             Boolean("UseCurve", &C::UseCurve),
-                             Object<C, TBSpline>("FlightPath", &GetFlightPath<C>, &C::SetFlightPath),
-                             Integer("Transparency", &C::Transparency),
-                             Boolean("FadeIn", &C::FadeIn),
-                         });
+        "TLogoSequence", Joined(FlightPathProperties<C>(), {
+                                                               Integer("Transparency", &C::Transparency),
+                                                               Boolean("FadeIn", &C::FadeIn),
+                                                           }));
     return cls;
 }
-
-TLogoSequence::TLogoSequence() : FFlightPath(DefaultFlightPath()) {}
 
 // ---------------------------------------------------------------- TTextSequence
 
@@ -525,23 +467,16 @@ const TReflectiveClass& TFlyingTextSequence::StaticClass()
 {
     using C = TFlyingTextSequence;
     static const TReflectiveClass cls = TReflectiveClass::Make<C, TTextSequence>(
-        "TFlyingTextSequence", {
-                                   Enumeration("Alignment", &C::Alignment, HorizontalAlignmentNames()),
-                                   Integer("StartX", &C::StartX, &C::SetStartX),
-                                   Integer("StartY", &C::StartY, &C::SetStartY),
-                                   Integer("EndX", &C::EndX, &C::SetEndX),
-                                   Integer("EndY", &C::EndY, &C::SetEndY),
-                                   Boolean("UseCurve", &C::UseCurve),
-                                   Object<C, TBSpline>("FlightPath", &GetFlightPath<C>, &C::SetFlightPath),
-                                   Boolean("FadeIn", &C::FadeIn),
-                                   Integer("ScaleFXPercent", &C::ScaleFXPercent),
-                                   Enumeration("ScaleFXMode", &C::ScaleFXMode, TextScaleFXModeNames()),
-                                   Integer("ScaleFXRepeat", &C::ScaleFXRepeat),
-                               });
+        "TFlyingTextSequence",
+        Joined(Joined({Enumeration("Alignment", &C::Alignment, HorizontalAlignmentNames())}, FlightPathProperties<C>()),
+               {
+                   Boolean("FadeIn", &C::FadeIn),
+                   Integer("ScaleFXPercent", &C::ScaleFXPercent),
+                   Enumeration("ScaleFXMode", &C::ScaleFXMode, TextScaleFXModeNames()),
+                   Integer("ScaleFXRepeat", &C::ScaleFXRepeat),
+               }));
     return cls;
 }
-
-TFlyingTextSequence::TFlyingTextSequence() : FFlightPath(DefaultFlightPath()) {}
 
 // ---------------------------------------------------------------- TMovieSequence
 

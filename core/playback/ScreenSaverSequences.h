@@ -10,6 +10,7 @@
 // them. A clone copies the project reference, never the engine.
 
 #include "core/graphics/BSpline.h"
+#include "core/playback/FlightPath.h"
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/Sequences.h"
 #include "core/platform/DrawingSurface.h"
@@ -168,26 +169,11 @@ public:
 class TLogoSequence : public TMediaSequence {
     NOCTEVA_REFLECTIVE_CLASS(TLogoSequence)
 public:
-    TLogoSequence();
+    TLogoSequence() = default;
 
-    bool UseCurve = true;
+    TFlightPath Path;
     std::int32_t Transparency = 0; // percent
     bool FadeIn = false;
-
-    TBSpline* FlightPath() const { return FFlightPath.get(); }
-    void SetFlightPath(const TBSpline* path);
-    // The first and the last control point of the path.
-    std::int32_t StartX() const;
-    void SetStartX(std::int32_t v);
-    std::int32_t StartY() const;
-    void SetStartY(std::int32_t v);
-    std::int32_t EndX() const;
-    void SetEndX(std::int32_t v);
-    std::int32_t EndY() const;
-    void SetEndY(std::int32_t v);
-
-private:
-    std::unique_ptr<TBSpline> FFlightPath;
 };
 
 // A text drawn in an embedded or system font. The font travels as the inner
@@ -229,28 +215,14 @@ public:
 class TFlyingTextSequence : public TTextSequence {
     NOCTEVA_REFLECTIVE_CLASS(TFlyingTextSequence)
 public:
-    TFlyingTextSequence();
+    TFlyingTextSequence() = default;
 
-    bool UseCurve = true;
+    TFlightPath Path;
     bool FadeIn = false;
     THorizontalAlignment Alignment = THorizontalAlignment::haLeft;
     std::int32_t ScaleFXPercent = 100;
     std::int32_t ScaleFXRepeat = 0;
     TTextScaleFXMode ScaleFXMode = TTextScaleFXMode::ftsmNormal;
-
-    TBSpline* FlightPath() const { return FFlightPath.get(); }
-    void SetFlightPath(const TBSpline* path);
-    std::int32_t StartX() const;
-    void SetStartX(std::int32_t v);
-    std::int32_t StartY() const;
-    void SetStartY(std::int32_t v);
-    std::int32_t EndX() const;
-    void SetEndX(std::int32_t v);
-    std::int32_t EndY() const;
-    void SetEndY(std::int32_t v);
-
-private:
-    std::unique_ptr<TBSpline> FFlightPath;
 };
 
 // A movie, played by the host's movie player in its own panel. It lasts as

@@ -230,7 +230,7 @@ TEST(SequenceClasses, EveryClassSurvivesTheByteFormat)
             t->Font.Style = fsBold | fsStrikeOut;
         }
         if (auto* l = dynamic_cast<TLogoSequence*>(object.get()))
-            l->FlightPath()->Insert(1, TPoint{10, 20});
+            l->Path.Spline().Insert(1, TPoint{10, 20});
 
         const std::string bytes = WriteBytes(*object);
         auto loaded = ReadBytes(bytes);
@@ -249,8 +249,8 @@ TEST(SequenceClasses, EveryClassSurvivesTheByteFormat)
             EXPECT_EQ(t->Font.Style, fsBold | fsStrikeOut);
         }
         if (auto* l = dynamic_cast<TLogoSequence*>(loaded.get())) {
-            EXPECT_EQ(l->FlightPath()->Count(), 3);
-            EXPECT_EQ(l->FlightPath()->Points(1), (TPoint{10, 20}));
+            EXPECT_EQ(l->Path.Spline().Count(), 3);
+            EXPECT_EQ(l->Path.Spline().Points(1), (TPoint{10, 20}));
         }
     }
 }
@@ -258,24 +258,24 @@ TEST(SequenceClasses, EveryClassSurvivesTheByteFormat)
 TEST(SequenceClasses, FlightPathEndsAreItsFirstAndLastPoints)
 {
     TLogoSequence logo;
-    logo.FlightPath()->Insert(1, TPoint{30, 40});
-    logo.SetStartX(5);
-    logo.SetEndY(99);
-    EXPECT_EQ(logo.FlightPath()->Points(0), (TPoint{5, 0}));
-    EXPECT_EQ(logo.FlightPath()->Points(1), (TPoint{30, 40}));
-    EXPECT_EQ(logo.FlightPath()->Points(2), (TPoint{64, 99}));
-    EXPECT_EQ(logo.StartX(), 5);
-    EXPECT_EQ(logo.EndY(), 99);
+    logo.Path.Spline().Insert(1, TPoint{30, 40});
+    logo.Path.SetStartX(5);
+    logo.Path.SetEndY(99);
+    EXPECT_EQ(logo.Path.Spline().Points(0), (TPoint{5, 0}));
+    EXPECT_EQ(logo.Path.Spline().Points(1), (TPoint{30, 40}));
+    EXPECT_EQ(logo.Path.Spline().Points(2), (TPoint{64, 99}));
+    EXPECT_EQ(logo.Path.StartX(), 5);
+    EXPECT_EQ(logo.Path.EndY(), 99);
 
     // A path emptied by foreign data reads as the origin and takes a point
     // when an end is set, instead of failing on every read of the settings.
     TFlyingTextSequence text;
-    text.FlightPath()->Clear();
-    EXPECT_EQ(text.EndX(), 0);
+    text.Path.Spline().Clear();
+    EXPECT_EQ(text.Path.EndX(), 0);
     EXPECT_NO_THROW(WriteBytes(text));
-    text.SetEndX(7);
-    EXPECT_EQ(text.FlightPath()->Count(), 1);
-    EXPECT_EQ(text.StartX(), 7);
+    text.Path.SetEndX(7);
+    EXPECT_EQ(text.Path.Spline().Count(), 1);
+    EXPECT_EQ(text.Path.StartX(), 7);
 }
 
 TEST(SequenceClasses, CopiesKeepTheProjectButNeverTheAnimator)
