@@ -339,9 +339,9 @@ std::int32_t LerpRound(std::int32_t A, std::int32_t B, float T)
     return Round(a + d);
 }
 
-std::unique_ptr<TDIBRaster> RasterFromGraphic(const QImage& Graphic)
+std::unique_ptr<TDIBRaster> RasterFromGraphic(const TPicture& Graphic)
 {
-    auto raster = std::make_unique<TDIBRaster>(Graphic.width(), Graphic.height());
+    auto raster = std::make_unique<TDIBRaster>(Graphic.Width, Graphic.Height);
     if (raster->Canvas())
         raster->Canvas()->Draw(0, 0, Graphic);
     return raster;

@@ -138,7 +138,7 @@ std::int32_t LerpRound(std::int32_t A, std::int32_t B, float T);
 
 // A new raster of the picture's size (rounded up to even) with the picture
 // drawn at (0, 0).
-std::unique_ptr<TDIBRaster> RasterFromGraphic(const QImage& Graphic);
+std::unique_ptr<TDIBRaster> RasterFromGraphic(const TPicture& Graphic);
 
 // The size of multi-line text, one more than its extent in each direction.
 // Alignment is tfLeft, tfCenter or tfRight; FontHeight replaces the font's

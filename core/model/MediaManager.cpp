@@ -5,7 +5,6 @@
 #include "core/persistence/PropertyBag.h"
 #include "core/platform/Streams.h"
 
-#include <QImageReader>
 #include <QString>
 
 #include <algorithm>
@@ -122,18 +121,16 @@ void TMedia::WriteInnerProperties(TPropertyBag& bag) const
 
 void TMedia::LoadPicture()
 {
-    QImageReader reader(QString::fromStdString(WorkingFileName()));
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw EInvalidGraphic("Invalid graphic: \"" + OriginalFileName + "\" (" +
-                              reader.errorString().toStdString() + ")");
-    FPicture = std::move(image);
+    TPicture picture;
+    std::string reason;
+    if (!DecodePictureFile(WorkingFileName(), picture, reason))
+        throw EInvalidGraphic("Invalid graphic: \"" + OriginalFileName + "\" (" + reason + ")");
+    FPicture = std::move(picture);
 }
 
 void TMedia::UnloadPicture()
 {
-    FPicture = QImage();
+    FPicture = TPicture();
     FLastUse = -1;
 }
 
@@ -215,7 +212,7 @@ void TMediaManager::DeleteMedia(int index)
     FMediaList->Delete(index);
 }
 
-const QImage& TMediaManager::GetPicture(TMedia& media)
+const TPicture& TMediaManager::GetPicture(TMedia& media)
 {
     if (!media.PictureLoaded())
         media.LoadPicture();
@@ -248,7 +245,7 @@ std::int64_t TMediaManager::LoadedBytes() const
     for (int i = 0; i < MediaCount(); ++i) {
         const TMedia* m = Media(i);
         if (m->PictureLoaded())
-            bytes += static_cast<std::int64_t>(m->Picture().width()) * m->Picture().height() * 4;
+            bytes += static_cast<std::int64_t>(m->Picture().Width) * m->Picture().Height * 4;
     }
     return bytes;
 }

@@ -6,8 +6,8 @@
 
 #include "core/model/TempFiles.h"
 #include "core/persistence/ReflectionObjects.h"
+#include "core/platform/Picture.h"
 
-#include <QImage>
 
 #include <cstdint>
 #include <memory>
@@ -44,8 +44,8 @@ public:
     TMediaManager* Manager() const { return FManager; }
     void SetManager(TMediaManager* manager) { FManager = manager; }
 
-    bool PictureLoaded() const { return !FPicture.isNull(); }
-    const QImage& Picture() const { return FPicture; }
+    bool PictureLoaded() const { return !FPicture.Empty(); }
+    const TPicture& Picture() const { return FPicture; }
     std::int64_t LastUse() const { return FLastUse; }
 
     void AssignInnerProperties(const TReflectivePersistent& source) override;
@@ -62,7 +62,7 @@ private:
 
     TMediaManager* FManager = nullptr;
     TTempFile FWorkingFile;
-    QImage FPicture;
+    TPicture FPicture;
     std::int64_t FLastUse = -1;
 };
 
@@ -89,7 +89,7 @@ public:
 
     // The decoded picture; it stays owned by the media and may be unloaded by
     // a later request for another picture. EInvalidGraphic when undecodable.
-    const QImage& GetPicture(TMedia& media);
+    const TPicture& GetPicture(TMedia& media);
     std::int64_t NextUseStamp() { return ++FUseCounter; }
     int LoadedCount() const;
     std::int64_t LoadedBytes() const;

@@ -132,6 +132,28 @@ void TCanvas::StretchDraw(const TPlatformRect& r, const QImage& picture)
     p.drawImage(ToQRect(r), picture);
 }
 
+namespace {
+// The picture's words seen as an image, without a copy.
+QImage ImageOf(const TPicture& picture)
+{
+    return QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                  static_cast<qsizetype>(picture.Width) * 4,
+                  picture.HasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+} // namespace
+
+void TCanvas::Draw(int x, int y, const TPicture& picture)
+{
+    if (!picture.Empty())
+        Draw(x, y, ImageOf(picture));
+}
+
+void TCanvas::StretchDraw(const TPlatformRect& r, const TPicture& picture)
+{
+    if (!picture.Empty())
+        StretchDraw(r, ImageOf(picture));
+}
+
 QSize MeasureTextExtent(const TFont& font, const std::string& text, std::uint32_t flags)
 {
     // One small surface shared by every measurement, made on first use.

@@ -8,6 +8,8 @@
 // writes 0xFF into the fourth byte of the pixels it touches; that byte
 // carries no meaning in a raster.
 
+#include "core/platform/Picture.h"
+
 #include <QFont>
 #include <QImage>
 
@@ -85,8 +87,10 @@ public:
     void DrawEdgeRaised(const TPlatformRect& r);
     // Draws a picture with its top-left corner at (x, y), 1:1.
     void Draw(int x, int y, const QImage& picture);
+    void Draw(int x, int y, const TPicture& picture);
     // Draws a picture stretched into the rectangle, without smoothing.
     void StretchDraw(const TPlatformRect& r, const QImage& picture);
+    void StretchDraw(const TPlatformRect& r, const TPicture& picture);
 
 private:
     QImage FImage;

@@ -192,9 +192,9 @@ const TReflectiveClass& TMediaSequence::StaticClass()
     return cls;
 }
 
-const QImage& TMediaSequence::Picture() const
+const TPicture& TMediaSequence::Picture() const
 {
-    static const QImage none;
+    static const TPicture none;
     TMedia* media = Project() ? Project()->MediaManager().FindMedia(MediaID) : nullptr;
     return media ? Project()->MediaManager().GetPicture(*media) : none;
 }
@@ -335,7 +335,7 @@ const TReflectiveClass& TSlideSequence::StaticClass()
 
 void TSlideSequence::ComposeSlide(TDIBRaster& Page)
 {
-    const QImage* picture = nullptr;
+    const TPicture* picture = nullptr;
     try {
         picture = &Picture();
     } catch (const Exception&) {

@@ -94,8 +94,8 @@ public:
     std::int32_t MediaID = 0;
 
     // The decoded picture, owned by the media manager's cache; EInvalidGraphic
-    // when undecodable, a null picture when the project has no such media.
-    const QImage& Picture() const;
+    // when undecodable, an empty picture when the project has no such media.
+    const TPicture& Picture() const;
     std::string MovieFileName() const { return MediaFileName(MediaID); }
 
     int MediaUseCount(std::int32_t mediaId) const override;

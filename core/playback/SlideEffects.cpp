@@ -3,14 +3,13 @@
 #include "core/graphics/DIBRaster.h"
 #include "core/platform/DrawingSurface.h"
 
-#include <QImage>
 
 namespace nocteva {
 
-void ComposePage(TDIBRaster& Page, std::uint32_t Color, const QImage* Picture, std::int32_t Left, std::int32_t Top)
+void ComposePage(TDIBRaster& Page, std::uint32_t Color, const TPicture* Picture, std::int32_t Left, std::int32_t Top)
 {
     Page.Clear(ColorToPixel(Color));
-    if (Picture && !Picture->isNull() && Page.Canvas())
+    if (Picture && !Picture->Empty() && Page.Canvas())
         Page.Canvas()->Draw(Left, Top, *Picture);
 }
 

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
-class QImage;
-
 namespace nocteva {
 
 class TDIBRaster;
+struct TPicture;
 
 // Fills the page with the platform colour (0x00BBGGRR) and draws the picture
-// (when given and not null) with its top-left corner at (Left, Top).
-void ComposePage(TDIBRaster& Page, std::uint32_t Color, const QImage* Picture, std::int32_t Left, std::int32_t Top);
+// (when given and not empty) with its top-left corner at (Left, Top).
+void ComposePage(TDIBRaster& Page, std::uint32_t Color, const TPicture* Picture, std::int32_t Left, std::int32_t Top);
 
 } // namespace nocteva

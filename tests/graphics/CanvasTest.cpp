@@ -51,8 +51,7 @@ TEST(CanvasTest, MeasureTextIsOneMoreThanTheExtent)
 
 TEST(CanvasTest, RasterFromGraphicRoundsUpAndDraws)
 {
-    QImage picture(5, 3, QImage::Format_RGB32);
-    picture.fill(QColor(0x12, 0x34, 0x56));
+    const TPicture picture{5, 3, false, std::vector<std::uint32_t>(15, 0xFF123456)};
     auto r = RasterFromGraphic(picture);
     EXPECT_EQ(r->Width(), 6);
     EXPECT_EQ(r->Height(), 4);

@@ -356,7 +356,7 @@ TEST_F(ModelFiles, PictureCacheKeepsAtMost4MiBAndTheNewestPicture)
     // 1024 x 768 x 4 bytes = 3 MiB of pixels each.
     TMedia& a = *m.FindMedia(m.AddMedia(Picture("a.png", 1024, 768, 0xFF0000), TMediaType::mtImage));
     TMedia& b = *m.FindMedia(m.AddMedia(Picture("b.bmp", 1024, 768, 0x00FF00), TMediaType::mtImage));
-    EXPECT_EQ(m.GetPicture(a).pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(m.GetPicture(a).Pixel(0, 0), 0xFFFF0000u);
     m.GetPicture(b);
     EXPECT_FALSE(a.PictureLoaded());
     EXPECT_EQ(a.LastUse(), -1);
@@ -377,16 +377,20 @@ TEST_F(ModelFiles, PicturesDecodeInTheCommonFormats)
     for (const char* ext : {"png", "bmp", "jpg", "ico"}) {
         TMedia& media = *m.FindMedia(
             m.AddMedia(Picture(std::string("p.") + ext, 16, 12, 0x0000FF), TMediaType::mtImage));
-        const QImage& image = m.GetPicture(media);
-        EXPECT_EQ(image.width(), 16) << ext;
-        EXPECT_EQ(image.height(), 12) << ext;
+        const TPicture& image = m.GetPicture(media);
+        EXPECT_EQ(image.Width, 16) << ext;
+        EXPECT_EQ(image.Height, 12) << ext;
+        // Every lossless format decodes to the same words.
+        if (std::string(ext) != "jpg")
+            EXPECT_EQ(image.Pixel(15, 11), 0xFF0000FFu) << ext;
     }
     // A 1 x 1 GIF (Qt reads GIF but cannot write it).
     const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00"
                           "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
                           43);
     TMedia& g = *m.FindMedia(m.AddMedia(File("p.gif", gif), TMediaType::mtImage));
-    EXPECT_EQ(m.GetPicture(g).size(), QSize(1, 1));
+    EXPECT_EQ(m.GetPicture(g).Width, 1);
+    EXPECT_EQ(m.GetPicture(g).Height, 1);
 }
 
 TEST_F(ModelFiles, FontsFollowTheTextSequencesAndKeepTheirData)

@@ -312,10 +312,10 @@ TEST(PageComposition, PictureIsDrawnUnscaledClippedAndWithItsTransparency)
 {
     // 160 x 20: opaque red up to column 119, transparent after it; at
     // Left -100 its columns 100 .. 119 land on 0 .. 19.
-    QImage picture(160, 20, QImage::Format_ARGB32);
+    TPicture picture{160, 20, true, std::vector<std::uint32_t>(160 * 20)};
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 160; ++x)
-            picture.setPixel(x, y, x < 120 ? 0xFFFF0000 : 0x00000000);
+            picture.Pixels[static_cast<std::size_t>(y * 160 + x)] = x < 120 ? 0xFFFF0000 : 0x00000000;
     TDIBRaster page(W, H);
     ComposePage(page, 0x00FF0000 /* blue */, &picture, -100, 5);
     for (int y = 0; y < H; ++y)
