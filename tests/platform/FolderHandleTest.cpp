@@ -1,3 +1,4 @@
+#include "tests/support/ScratchFolder.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/FolderHandle.h"
 #include "core/platform/Streams.h"
@@ -10,20 +11,10 @@
 #include <unistd.h>
 
 using namespace nocteva;
+using nocteva::test::TScratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of the test's own, removed when the test ends.
-struct TScratchFolder {
-    explicit TScratchFolder(const std::string& name)
-        : Path(fs::temp_directory_path() / ("nocteva-" + name + "-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(Path);
-    }
-    ~TScratchFolder() { fs::remove_all(Path); }
-    fs::path Path;
-};
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/ScratchFolder.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/Streams.h"
 
@@ -9,20 +10,9 @@
 #include <memory>
 
 using namespace nocteva;
+using nocteva::test::TScratchFolder;
 
 namespace {
-
-// A folder of the test's own, removed when the test ends (also when an
-// assertion ends it early).
-struct TScratchFolder {
-    explicit TScratchFolder(const std::string& name)
-        : Path(std::filesystem::temp_directory_path() / ("nocteva-" + name + "-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(Path);
-    }
-    ~TScratchFolder() { std::filesystem::remove_all(Path); }
-    std::filesystem::path Path;
-};
 
 // size bytes following byte i = i * step + offset.
 std::string Patterned(std::size_t size, unsigned step, unsigned offset)

@@ -1,3 +1,4 @@
+#include "tests/support/ScratchFolder.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/WorkingFiles.h"
 
@@ -11,20 +12,10 @@
 #include <unistd.h>
 
 using namespace nocteva;
+using nocteva::test::TScratchFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of the test's own, removed when the test ends.
-struct TScratchFolder {
-    explicit TScratchFolder(const std::string& name)
-        : Path(fs::temp_directory_path() / ("nocteva-" + name + "-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(Path);
-    }
-    ~TScratchFolder() { fs::remove_all(Path); }
-    fs::path Path;
-};
 
 // TMPDIR for the length of a test; the earlier setting comes back after it.
 struct TTmpDirSetting {
