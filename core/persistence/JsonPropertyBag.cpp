@@ -1,7 +1,7 @@
 #include "core/persistence/JsonPropertyBag.h"
 
 #include "core/persistence/LittleEndian.h"
-#include "core/persistence/StreamBagDump.h"
+#include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
@@ -37,19 +37,9 @@ constexpr std::int64_t InlineLimit = 1024;
 constexpr int MaxJsonDepth = MaxBlockDepth + 3;
 constexpr std::int64_t ChunkSize = TPropertyBag::StreamChunkSize;
 
-[[noreturn]] void Damaged(std::int64_t offset, const std::string& what)
-{
-    throw EPropertyBagError("damaged data at byte offset " + std::to_string(offset) + ": " + what, 0, offset);
-}
-
 std::string KindText(int kind)
 {
     return "kind " + std::to_string(kind);
-}
-
-bool IsDigits(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsNameByte(std::uint8_t c)
@@ -331,225 +321,70 @@ void TBagDocument::ExpandStream(TBagItem& item)
 
 namespace {
 
-// Walks the items of a byte-format stream without any class: the item sorts,
-// names and block sizes lie in the data. Binary values store no length; it
-// follows from the object layout where that fixes it, and otherwise from the
-// structure (see BinaryLength). Whatever split is chosen covers the bytes
-// exactly, so writing the items back restores them.
-class TByteParser {
+// Builds the item tree from what the scanner finds. Whatever split it makes
+// covers the bytes exactly, so writing the items back restores them.
+class TTreeBuilder : public TByteFormatVisitor {
 public:
-    TByteParser(TStream& stream, TBagDocument& document)
-        : FStream(stream), FDocument(document), FSource(document.AddSource(stream)), FSize(stream.Size())
+    TTreeBuilder(TBagDocument& document, int source) : FSource(source), FLevels{&document.Items} {}
+
+    TByteFormatScanner* Scanner = nullptr;
+
+    void BlockStart(const TScannedItem& block, int) override
     {
+        FLevels.back()->push_back(BlockItem(Cp1252ToUtf8(block.Name)));
+        FLevels.push_back(&FLevels.back()->back().Items);
     }
 
-    void Parse()
+    void BlockEnd(const TScannedItem&, int) override { FLevels.pop_back(); }
+
+    void Value(const TScannedItem& value, int) override
     {
-        if (FSize <= 0)
-            throw EPropertyBagError("the file holds no data", 0, 0);
-        Items(FDocument.Items, 0, FSize, 0, {}, {});
-        // Objects cut short (at an item boundary, so that every block is
-        // whole) are damage here as for every other reader.
-        if (const auto fault = TopLevelFault(FDocument.Items)) {
-            const std::string expected = "block \"" + fault->Expected + "\"";
-            if (fault->Index == 0)
-                Damaged(0, "expected " + expected + " of an object, found " + FoundText(0));
-            const std::string of = " of the object at offset " + std::to_string(FTopStarts[fault->ObjectIndex]);
-            if (fault->Index >= FTopStarts.size())
-                Damaged(FSize, "the data ends where " + expected + of + " should start");
-            Damaged(FTopStarts[fault->Index], "expected " + expected + of + ", found " + FoundText(fault->Index));
+        TBagItem item;
+        item.Name = Cp1252ToUtf8(value.Name);
+        if (value.Sort == TScannedItem::TSort::String) {
+            item.Sort = TBagItem::TSort::String;
+            std::string bytes(static_cast<std::size_t>(value.DataLength), '\0');
+            // Long texts pass through the scanner's window piece by piece.
+            for (std::int64_t done = 0; done < value.DataLength;) {
+                const std::int64_t piece = std::min<std::int64_t>(value.DataLength - done, 65536);
+                Scanner->Read(value.DataOffset + done, bytes.data() + done, piece);
+                done += piece;
+            }
+            item.Text = Cp1252ToUtf8(bytes);
+        } else {
+            item.Sort = TBagItem::TSort::Binary;
+            if (value.DataLength <= InlineLimit) {
+                item.Bytes.resize(static_cast<std::size_t>(value.DataLength));
+                Scanner->Read(value.DataOffset, item.Bytes.data(), value.DataLength);
+            } else {
+                item.Source = FSource;
+                item.Offset = value.DataOffset;
+                item.Length = value.DataLength;
+            }
         }
+        FLevels.back()->push_back(std::move(item));
     }
 
 private:
-    std::string FoundText(std::size_t index) const
-    {
-        const TBagItem& item = FDocument.Items[index];
-        const char* sort = item.Sort == TBagItem::TSort::Block    ? "block"
-                           : item.Sort == TBagItem::TSort::String ? "string"
-                                                                  : "binary value";
-        return std::string(sort) + " \"" + item.Name + "\"";
-    }
-
-    // Reads through a window, so that looking ahead costs no system call.
-    const std::uint8_t* At(std::int64_t pos, std::int64_t count)
-    {
-        if (pos < FWindowStart || pos + count > FWindowStart + static_cast<std::int64_t>(FWindow.size())) {
-            const std::int64_t length = std::min<std::int64_t>(std::max<std::int64_t>(count, 65536), FSize - pos);
-            FWindow.resize(static_cast<std::size_t>(length));
-            FStream.Seek(pos, TSeekOrigin::soBeginning);
-            FStream.ReadBuffer(FWindow.data(), length);
-            FWindowStart = pos;
-        }
-        return FWindow.data() + (pos - FWindowStart);
-    }
-    std::uint32_t U32(std::int64_t pos) { return static_cast<std::uint32_t>(GetLittleEndian(At(pos, 4), 4)); }
-    std::int64_t I64(std::int64_t pos) { return static_cast<std::int64_t>(GetLittleEndian(At(pos, 8), 8)); }
-
-    std::string Text(std::int64_t& pos, std::int64_t limit, const char* what)
-    {
-        if (limit - pos < 4)
-            Damaged(pos, std::string(what) + " reaches past the end of its block");
-        const auto length = static_cast<std::int32_t>(U32(pos));
-        if (length < 0 || length > limit - pos - 4)
-            Damaged(pos, std::string(what) + " of " + std::to_string(length) + " bytes does not fit its block");
-        std::string bytes;
-        bytes.reserve(static_cast<std::size_t>(length));
-        // Long texts pass through the window piece by piece.
-        for (std::int64_t done = 0; done < length;) {
-            const std::int64_t piece = std::min<std::int64_t>(length - done, 65536);
-            bytes.append(reinterpret_cast<const char*>(At(pos + 4 + done, piece)), static_cast<std::size_t>(piece));
-            done += piece;
-        }
-        pos += 4 + length;
-        return Cp1252ToUtf8(bytes);
-    }
-
-    // Whether a plausible item begins at pos: the sort, a name of identifier
-    // characters, and a block or text that fits.
-    bool Plausible(std::int64_t pos, std::int64_t limit)
-    {
-        if (limit - pos < 8)
-            return false;
-        const std::uint32_t tag = U32(pos);
-        const auto nameLength = static_cast<std::int32_t>(U32(pos + 4));
-        if (tag > 2 || nameLength < 1 || nameLength > 255 || nameLength > limit - pos - 8)
-            return false;
-        const std::uint8_t* name = At(pos + 8, nameLength);
-        if (!std::all_of(name, name + nameLength, IsNameByte))
-            return false;
-        const std::int64_t q = pos + 8 + nameLength;
-        if (tag == 0) {
-            if (limit - q < 8)
-                return false;
-            const std::int64_t size = I64(q);
-            return size >= 8 && size <= limit - q;
-        }
-        if (tag == 1) {
-            if (limit - q < 4)
-                return false;
-            const auto length = static_cast<std::int32_t>(U32(q));
-            return length >= 0 && length <= limit - q - 4;
-        }
-        return true;
-    }
-
-    static const TBagItem* Sibling(const std::vector<TBagItem>& siblings, const std::string& name, int length)
-    {
-        for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
-            if (IsBinary(*it, name, length))
-                return &*it;
-        return nullptr;
-    }
-
-    // The length of a binary value at pos: the one its name fixes, as every
-    // reader takes it; else the one the object layout and the stream-data
-    // layout give, when the data agrees; else the length a preceding size
-    // value gives, 4, 8, or the shortest after which another item plausibly
-    // begins; the rest of the block when nothing does.
-    std::int64_t BinaryLength(const std::vector<TBagItem>& siblings, const std::string& name, std::int64_t pos,
-                              std::int64_t limit, const std::string& parent)
-    {
-        const std::int64_t rest = limit - pos;
-        if (const auto fixed = FixedBinaryLength(name)) {
-            if (*fixed > rest)
-                Damaged(pos, "binary value \"" + name + "\" of " + std::to_string(*fixed) +
-                                 " bytes reaches past the end of its block");
-            return *fixed;
-        }
-        auto fits = [&](std::int64_t length) {
-            return length >= 0 && length <= rest && (length == rest || Plausible(pos + length, limit));
-        };
-        std::int64_t layout = -1;
-        if (parent == "Properties" && name == "Value") {
-            if (const TBagItem* type = Sibling(siblings, "Type", 4)) {
-                const int kind = Int32Of(*type) & 0xFF;
-                layout = kind == 1 ? 4 : (kind == 4 || kind == 16) ? 8 : -1;
-            }
-        } else if (name.starts_with("BufferData") && IsDigits(name.substr(10))) {
-            if (const TBagItem* size = Sibling(siblings, "BufferSize" + name.substr(10), 4))
-                layout = Int32Of(*size);
-        } else if (!siblings.empty() && siblings.back().Sort == TBagItem::TSort::Binary &&
-                   siblings.back().BinaryLength() == 4 && siblings.back().Source < 0) {
-            // A size value just before (font data after its DataSize).
-            layout = Int32Of(siblings.back());
-        }
-        if (fits(layout))
-            return layout;
-        if (fits(4))
-            return 4;
-        if (fits(8))
-            return 8;
-        for (std::int64_t length = 0;; ++length)
-            if (fits(length))
-                return length;
-    }
-
-    void Items(std::vector<TBagItem>& out, std::int64_t pos, std::int64_t limit, int depth, const std::string& block,
-               const std::string& parent)
-    {
-        while (pos < limit) {
-            const std::int64_t start = pos;
-            if (depth == 0)
-                FTopStarts.push_back(start);
-            if (limit - pos < 8)
-                Damaged(pos, "item reaches past the end of its block");
-            const std::uint32_t tag = U32(pos);
-            if (tag > 2) {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "0x%08X", tag);
-                Damaged(pos, std::string("unknown item tag ") + hex);
-            }
-            pos += 4;
-            TBagItem item;
-            item.Name = Text(pos, limit, "name");
-            if (tag == 0) {
-                if (limit - pos < 8)
-                    Damaged(start, "block \"" + item.Name + "\" reaches past the end of its block");
-                const std::int64_t size = I64(pos);
-                if (size < 8)
-                    Damaged(start, "block \"" + item.Name + "\" has the impossible size " + std::to_string(size));
-                if (size > limit - pos)
-                    Damaged(start, "block \"" + item.Name + "\" reaches past the end of its block");
-                if (depth >= MaxBlockDepth)
-                    Damaged(start, "blocks nested more than " + std::to_string(MaxBlockDepth) +
-                                       " deep");
-                item.Sort = TBagItem::TSort::Block;
-                Items(item.Items, pos + 8, pos + size, depth + 1, item.Name, block);
-                pos += size;
-            } else if (tag == 1) {
-                item.Sort = TBagItem::TSort::String;
-                item.Text = Text(pos, limit, "text");
-            } else {
-                item.Sort = TBagItem::TSort::Binary;
-                const std::int64_t length = BinaryLength(out, item.Name, pos, limit, parent);
-                if (length <= InlineLimit) {
-                    item.Bytes.assign(At(pos, length), At(pos, length) + length);
-                } else {
-                    item.Source = FSource;
-                    item.Offset = pos;
-                    item.Length = length;
-                }
-                pos += length;
-            }
-            out.push_back(std::move(item));
-        }
-    }
-
-    TStream& FStream;
-    TBagDocument& FDocument;
     int FSource;
-    std::int64_t FSize;
-    std::vector<std::uint8_t> FWindow;
-    std::int64_t FWindowStart = 0;
-    std::vector<std::int64_t> FTopStarts; // where each top-level item begins
+    std::vector<std::vector<TBagItem>*> FLevels;
 };
 
 } // namespace
 
 void ReadByteFormat(TStream& stream, TBagDocument& document)
 {
-    TByteParser(stream, document).Parse();
+    if (stream.Size() <= 0)
+        throw EPropertyBagError("the file holds no data", 0, 0);
+    TTreeBuilder builder(document, document.AddSource(stream));
+    // Items after the last object stay items, as the stream bag reads them.
+    TByteFormatScanner scanner(stream, builder, {MaxBlockDepth, true});
+    builder.Scanner = &scanner;
+    try {
+        scanner.Scan(0, stream.Size());
+    } catch (const EStreamDumpError& e) {
+        throw EPropertyBagError(e.what(), 0, e.Offset());
+    }
 }
 
 // ---------------------------------------------------------------- the byte form, written

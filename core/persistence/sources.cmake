@@ -3,6 +3,7 @@ set(NOCTEVA_PERSISTENCE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ReflectionObjects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyBag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamPropertyBag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ByteFormatScanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamBagDump.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonPropertyBag.cpp
 )
