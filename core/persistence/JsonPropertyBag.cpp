@@ -2,13 +2,12 @@
 
 #include "core/persistence/JsonPropertyBag.h"
 
+#include "core/platform/StagedFile.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/WorkingFiles.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 namespace nocteva {
@@ -28,72 +27,11 @@ std::string JsonFilesFolder(const std::string& jsonFileName)
 
 namespace {
 
-std::string UniqueSuffix()
-{
-    static std::random_device device;
-    static std::mt19937_64 generator(device());
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(generator()));
-    return text;
-}
-
 void RemoveQuietly(const std::string& path)
 {
     std::error_code ec;
     fs::remove_all(path, ec);
 }
-
-void Rename(const std::string& from, const std::string& to)
-{
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec)
-        throw EPropertyBagError("cannot rename \"" + from + "\" to \"" + to + "\": " + ec.message(), pbeCannotOpen);
-}
-
-// An output staged under a temporary name: a working path, removed when the
-// process is ended by a signal and when it goes, unless it is kept (renamed
-// into place, say).
-class TStaged {
-public:
-    TStaged(std::string path, bool folder) : FPath(std::move(path)), FFolder(folder)
-    {
-        // The signal handler may run after the current folder changed.
-        std::error_code ec;
-        FRegistered = fs::absolute(FPath, ec).string();
-        if (ec)
-            FRegistered = FPath;
-        if (FFolder)
-            RegisterTempFolderForCleanup(FRegistered);
-        else
-            RegisterTempFileForCleanup(FRegistered);
-    }
-    ~TStaged()
-    {
-        if (FKept)
-            return;
-        RemoveQuietly(FPath);
-        Keep();
-    }
-    TStaged(const TStaged&) = delete;
-    TStaged& operator=(const TStaged&) = delete;
-
-    const std::string& Path() const { return FPath; }
-    void Keep()
-    {
-        FKept = true;
-        if (FFolder)
-            UnregisterTempFolderForCleanup(FRegistered);
-        else
-            UnregisterTempFileForCleanup(FRegistered);
-    }
-
-private:
-    std::string FPath;
-    std::string FRegistered;
-    bool FFolder;
-    bool FKept = false;
-};
 
 std::string ReadWholeFile(const std::string& fileName)
 {
@@ -112,10 +50,11 @@ void ExportJsonFile(const std::string& byteFormatFile, const std::string& jsonFi
     ReadByteFormat(in, document);
 
     const std::string folder = JsonFilesFolder(jsonFile);
-    const std::string suffix = ".tmp-" + UniqueSuffix();
-    const TStaged stagedFolder(folder + suffix, true);
-    const TStaged stagedJson(jsonFile + suffix, false);
-    TStaged oldFolder(folder + ".old" + suffix, true);
+    TStagedFile stagedFolder(folder, TStagedFile::TKind::Folder);
+    TStagedFile stagedJson(jsonFile);
+    // Where the files of an earlier export wait until the new ones are in
+    // place; removed with it then.
+    TStagedFile oldFolder(folder, TStagedFile::TKind::Folder);
     const std::string text = RenderJson(document, stagedFolder.Path());
     {
         TFileStream out(stagedJson.Path(), fmCreate);
@@ -124,31 +63,14 @@ void ExportJsonFile(const std::string& byteFormatFile, const std::string& jsonFi
     // The files of the new text replace those of an earlier export. A signal
     // waits until the text and its folder are both in place, or both back.
     TTerminatingSignalsHeld held;
-    bool oldMoved = false, newMoved = false;
+    stagedFolder.Commit(oldFolder.Path());
     try {
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(folder, ec))) {
-            Rename(folder, oldFolder.Path());
-            oldMoved = true;
-        }
-        if (fs::exists(stagedFolder.Path(), ec)) {
-            Rename(stagedFolder.Path(), folder);
-            newMoved = true;
-        }
-        Rename(stagedJson.Path(), jsonFile);
+        stagedJson.Commit();
     } catch (...) {
-        std::error_code ec;
-        if (newMoved)
-            RemoveQuietly(folder);
-        if (oldMoved) {
-            fs::rename(oldFolder.Path(), folder, ec);
-            if (ec)
-                oldFolder.Keep(); // the earlier files are not lost
-        }
+        if (!stagedFolder.RollBack())
+            oldFolder.Keep(); // the earlier files are not lost
         throw;
     }
-    // The staged names are gone now; the earlier files, if any, go with
-    // oldFolder.
 }
 
 void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFile)
@@ -156,16 +78,12 @@ void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFi
     TBagDocument document;
     ParseJson(ReadWholeFile(jsonFile), JsonFilesFolder(jsonFile), document);
 
-    // Written beside the target and renamed over it only when complete.
-    const fs::path target(byteFormatFile);
-    TStaged staged((target.parent_path() / ("." + target.filename().string() + ".tmp-" + UniqueSuffix())).string(),
-                   false);
+    TStagedFile staged(byteFormatFile);
     {
         TFileStream out(staged.Path(), fmCreate);
         WriteByteFormat(document, out);
     }
-    Rename(staged.Path(), byteFormatFile);
-    staged.Keep();
+    staged.Commit();
 }
 
 // ---------------------------------------------------------------- the bag
