@@ -32,7 +32,8 @@ class TStream;
 
 // ---- lengths of binary values, by name. A name ending in "#" stands for
 // that name followed by a number ("BufferSize#": "BufferSize0", ...).
-// Registering the same name again keeps the first rule.
+// Registering the same name again keeps the first rule. Rules are
+// registered before files are read, with the classes.
 
 // The value always takes length bytes.
 void RegisterBinaryLength(std::string_view name, std::int64_t length);
