@@ -4,10 +4,10 @@
 set(NOCTEVA_PLATFORM_BASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Exceptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Streams.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StagedFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkingFiles.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StagedFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderHandle.cpp
 )
