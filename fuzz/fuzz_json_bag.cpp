@@ -7,6 +7,7 @@
 
 #include "core/model/Sequences.h"
 #include "core/persistence/JsonPropertyBag.h"
+#include "core/playback/PlaybackFormatRules.h"
 #include "core/platform/Streams.h"
 
 #include <cstddef>
@@ -19,6 +20,7 @@ bool RegisterOnce()
 {
     nocteva::RegisterReflectionObjectsClasses();
     nocteva::RegisterSequenceClasses();
+    nocteva::RegisterAllFormatRules();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // huge allocation) is a finding.
 
 #include "core/persistence/StreamBagDump.h"
+#include "core/playback/PlaybackFormatRules.h"
 #include "core/platform/Streams.h"
 
 #include <cstddef>
@@ -23,6 +24,8 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const bool registered = (nocteva::RegisterAllFormatRules(), true);
+    (void)registered;
     TNullBuffer buffer;
     std::ostream out(&buffer);
     nocteva::TMemoryStream stream(data, static_cast<std::int64_t>(size));

@@ -4,6 +4,7 @@
 #include "apps/cli/CliSupport.h"
 
 #include "core/persistence/StreamBagDump.h"
+#include "core/playback/PlaybackClasses.h"
 #include "core/platform/Streams.h"
 
 #include <ostream>
@@ -45,6 +46,8 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     if (size == 0)
         return FileError(Name, file, "the file is empty", context);
 
+    // The layers' rules for the lengths of the values they write.
+    RegisterAllClasses();
     TStreamBagDumper dumper(stream, context.Out);
     try {
         TDataRegion region{0, size};

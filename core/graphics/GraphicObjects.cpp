@@ -1,6 +1,7 @@
 #include "core/graphics/GraphicObjects.h"
 
 #include "core/graphics/BSpline.h"
+#include "core/graphics/GraphicsFormatRules.h"
 
 #include <QPainter>
 
@@ -218,6 +219,7 @@ void RegisterGraphicsClasses()
 {
     RegisterGraphicObjectsClasses();
     RegisterBSplineClasses();
+    RegisterGraphicsFormatRules();
 }
 
 } // namespace nocteva

@@ -2,6 +2,7 @@
 
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
+#include "core/model/ModelFormatRules.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/Sequences.h"
 
@@ -11,6 +12,7 @@ void RegisterModelClasses()
 {
     RegisterReflectionObjectsClasses();
     RegisterSequenceClasses();
+    RegisterModelFormatRules();
     RegisterReflectiveClass(TPersonalInfo::StaticClass());
     RegisterReflectiveClass(TScreenSaverInfo::StaticClass());
     RegisterReflectiveClass(TScreenSaverUserProperties::StaticClass());

@@ -1,8 +1,8 @@
 #include "core/model/ScreenSaverFiles.h"
 
 #include "core/model/ScreenSaverModel.h"
-#include "core/model/TempFiles.h"
 #include "core/persistence/StreamBagDump.h"
+#include "core/platform/StagedFile.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <cctype>
@@ -28,53 +28,31 @@ std::string FolderOf(const std::string& fileName)
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// A file being built: a copy of a program template under a temporary name
-// beside the target. It takes the target's name on Commit; otherwise it is
-// removed, so a failed build never leaves a file that looks finished.
+// A file being built: a copy of a program template staged beside the
+// target. It takes the target's name on Commit; otherwise it is removed, so
+// a failed build never leaves a file that looks finished.
 class TBuildTarget {
 public:
     TBuildTarget(const std::string& targetFileName, const std::string& templateFileName)
-        : FTarget(targetFileName)
     {
         // The template first: a missing one fails before anything is created.
         TFileStream source(templateFileName, fmOpenRead | fmShareDenyWrite);
-        try {
-            // Named after the target, short enough to fit wherever the target fits.
-            const std::string name = fs::path(targetFileName).filename().string().substr(0, 64);
-            FPartial = TTempFile(CreateUniqueFileIn(FolderOf(targetFileName), name + ".", "part"));
-        } catch (const EFCreateError& e) {
-            throw EFCreateError("Cannot create file \"" + targetFileName + "\". " + Reason(e.what()));
-        }
+        FStaged = std::make_unique<TStagedFile>(targetFileName);
         {
-            TFileStream target(FPartial.Path(), fmCreate);
+            TFileStream target(FStaged->Path(), fmCreate);
             target.CopyFrom(source, 0);
         }
         std::error_code ec;
-        fs::permissions(FPartial.Path(), fs::status(templateFileName).permissions(), ec);
+        fs::permissions(FStaged->Path(), fs::status(templateFileName).permissions(), ec);
         if (ec)
             throw EFCreateError("Cannot create file \"" + targetFileName + "\". " + ec.message());
     }
 
-    const std::string& Path() const { return FPartial.Path(); }
-
-    void Commit()
-    {
-        std::error_code ec;
-        fs::rename(FPartial.Path(), FTarget, ec);
-        if (ec)
-            throw EFCreateError("Cannot create file \"" + FTarget + "\". " + ec.message());
-    }
+    const std::string& Path() const { return FStaged->Path(); }
+    void Commit() { FStaged->Commit(); }
 
 private:
-    // The reason part of a file error text ("Cannot create file "X". REASON").
-    static std::string Reason(const std::string& text)
-    {
-        const std::size_t at = text.rfind("\". ");
-        return at == std::string::npos ? text : text.substr(at + 3);
-    }
-
-    std::string FTarget;
-    TTempFile FPartial;
+    std::unique_ptr<TStagedFile> FStaged;
 };
 
 // What a screensaver file carries behind its program: the description, then

@@ -2,14 +2,13 @@
 
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
-#include "core/model/TempFiles.h"
 #include "core/persistence/PropertyBag.h"
 #include "core/persistence/RegistryPropertyBag.h"
+#include "core/platform/StagedFile.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 #include "core/translation/MessageRoutines.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -291,10 +290,9 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
     // neither a complete project file nor its backup.
     const std::string projectFile = ProjectFileName();
     const std::string backupFile = BackupFileName();
-    const std::string folder = FFolder.empty() ? std::string(".") : FFolder;
     struct stat previous {};
     const bool hadFile = ::stat(projectFile.c_str(), &previous) == 0;
-    TTempFile temp(CreateUniqueFileIn(folder, ".nocteva-save-", "tmp", 0666));
+    TStagedFile staged(projectFile);
     // The backup of the save before is about to be replaced: its storage
     // takes the new file instead of being given back while new storage is
     // taken (writing over what the file system holds costs a fraction of
@@ -305,15 +303,15 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
     if (reused >= 0) {
         struct stat backup {};
         if (::fstat(reused, &backup) != 0 || !S_ISREG(backup.st_mode) || backup.st_nlink != 1 ||
-            backup.st_uid != ::geteuid() || std::rename(backupFile.c_str(), temp.Path().c_str()) != 0) {
+            backup.st_uid != ::geteuid() || std::rename(backupFile.c_str(), staged.Path().c_str()) != 0) {
             ::close(reused);
             reused = -1;
         }
     }
     {
         std::unique_ptr<TFileStream> out =
-            reused >= 0 ? std::make_unique<TFileStream>(temp.Path(), TAdoptedHandle{reused})
-                        : std::make_unique<TFileStream>(temp.Path(), fmCreate);
+            reused >= 0 ? std::make_unique<TFileStream>(staged.Path(), TAdoptedHandle{reused})
+                        : std::make_unique<TFileStream>(staged.Path(), fmCreate);
         // Small items gather; media chunks go from their working files'
         // read-ahead buffers into the same large writes.
         out->SetWriteBuffer(TFileStream::StreamingBuffer);
@@ -325,17 +323,8 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
             out->SetSize(end);
     }
     if (hadFile)
-        ::chmod(temp.Path().c_str(), previous.st_mode & 07777);
-    if (hadFile && std::rename(projectFile.c_str(), backupFile.c_str()) != 0)
-        throw EFCreateError("Cannot create file \"" + backupFile + "\". " + std::strerror(errno));
-    if (std::rename(temp.Path().c_str(), projectFile.c_str()) != 0) {
-        const int error = errno;
-        if (hadFile)
-            std::rename(backupFile.c_str(), projectFile.c_str()); // the previous file back in its place
-        throw EFCreateError("Cannot create file \"" + projectFile + "\". " + std::strerror(error));
-    }
-    UnregisterTempFileForCleanup(temp.Path());
-    temp = TTempFile(); // renamed: nothing left to delete
+        ::chmod(staged.Path().c_str(), previous.st_mode & 07777);
+    staged.Commit(hadFile ? backupFile : std::string());
     FHasFile = true;
     FModified = false;
 }

@@ -45,10 +45,12 @@
 // (OUT.json keeps them in OUT.files/); a name is one plain file name inside
 // that folder, never a path, and the file must be a regular file.
 //
-// Free of Qt: also built alone for fuzzing.
+// The item tree and its byte form are in BagItems.h, the JSON reader and
+// writer in JsonValue.h. Free of Qt: also built alone for fuzzing.
 
+#include "core/persistence/BagItems.h"
+#include "core/persistence/JsonValue.h"
 #include "core/persistence/PropertyBag.h"
-#include "core/platform/FolderHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,77 +60,6 @@
 namespace nocteva {
 
 class TStream;
-
-// A JSON text that cannot be read, or one that does not describe items the
-// byte format can hold. The message names the line and column.
-class EJsonBagError : public EPropertyBagError {
-public:
-    EJsonBagError(const std::string& message, int line, int column);
-    int Line() const { return FLine; }
-    int Column() const { return FColumn; }
-
-private:
-    int FLine;
-    int FColumn;
-};
-
-// One item of the byte format.
-struct TBagItem {
-    enum class TSort : std::uint8_t { Block, String, Binary };
-
-    TSort Sort = TSort::Block;
-    std::string Name;                 // UTF-8
-    std::string Text;                 // a string value, UTF-8
-    std::vector<std::uint8_t> Bytes;  // a binary value held in memory
-    // A binary value (or a whole stream's data, see IsStream) held outside:
-    // Length bytes at Offset of the document's data source Source.
-    int Source = -1;
-    std::int64_t Offset = 0;
-    std::int64_t Length = 0;
-    // A block of stream data (StreamSize, BufferCount and the chunks) kept
-    // as its data alone; expanded into its items where they are needed.
-    bool IsStream = false;
-    std::vector<TBagItem> Items;      // a block's contents
-    int Line = 0, Column = 0;         // where it stood in the JSON text
-
-    std::int64_t BinaryLength() const { return Source >= 0 ? Length : static_cast<std::int64_t>(Bytes.size()); }
-};
-
-// A tree of items with the data sources its large values point into.
-class TBagDocument {
-public:
-    TBagDocument();
-    ~TBagDocument();
-    TBagDocument(const TBagDocument&) = delete;
-    TBagDocument& operator=(const TBagDocument&) = delete;
-
-    std::vector<TBagItem> Items; // the top level
-
-    int AddSource(TStream& stream);            // not owned
-    int AddFileSource(const std::string& fileName);
-    // The regular file NAME inside a folder held open, checked when it was
-    // named: it is opened again there when read, and refused unless it is
-    // still that file (not a link, not another file put in its place).
-    int AddFileSource(std::shared_ptr<const TFolderHandle> folder, const std::string& name,
-                      const TFileIdentity& identity);
-    // Reads count bytes at offset of a binary value's data.
-    void ReadData(const TBagItem& item, std::int64_t offset, void* buffer, std::int64_t count);
-    // Replaces a stream item's data by the items that carry it.
-    void ExpandStream(TBagItem& item);
-
-private:
-    struct TSource;
-    TStream& SourceStream(int index);
-    std::vector<std::unique_ptr<TSource>> FSources;
-};
-
-// ---- the byte form
-// Parses a whole stream of the byte format into items. Values longer than a
-// few bytes stay in the stream (which must outlive the document). Damage is
-// an EPropertyBagError naming the byte offset.
-void ReadByteFormat(TStream& stream, TBagDocument& document);
-// Writes the items through a stream bag.
-void WriteByteFormat(TBagDocument& document, TStream& stream);
 
 // ---- the JSON form
 // With a folder, large binaries and stream data become files there (the

@@ -31,6 +31,8 @@ int CodePointToByte(char32_t cp)
     return -1;
 }
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -50,8 +52,6 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Decodes one UTF-8 sequence at i; returns false (and skips one byte) when
-// the sequence is malformed.
 bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -72,6 +72,8 @@ bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp)
     i += len;
     return true;
 }
+
+namespace {
 
 // Upper case of the letters that names and texts of this product use:
 // ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.

@@ -15,6 +15,13 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters outside the code page (and malformed UTF-8) become "?".
 std::string Utf8ToCp1252(std::string_view text);
 
+// One code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+// Decodes the UTF-8 sequence at i and moves i behind it. A malformed one
+// (cut short, overlong, a surrogate, beyond U+10FFFF) gives false and moves
+// i by one byte.
+bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& cp);
+
 // Case-insensitive comparison of ASCII letters (names in the byte format,
 // class names, property names, translation keys).
 int CompareTextAscii(std::string_view a, std::string_view b);

@@ -2,6 +2,7 @@
 
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/ModelClasses.h"
+#include "core/playback/PlaybackFormatRules.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
 
@@ -28,6 +29,7 @@ void RegisterPlaybackClasses()
 {
     for (const TReflectiveClass* cls : PlaybackClasses())
         RegisterReflectiveClass(*cls);
+    RegisterPlaybackFormatRules();
 }
 
 void RegisterAllClasses()

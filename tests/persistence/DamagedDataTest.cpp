@@ -5,12 +5,15 @@
 #include "core/persistence/StreamBagDump.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
+#include "core/platform/TextCodec.h"
 #include "tests/persistence/TestClasses.h"
 #include "tests/support/ByteFormatBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 using namespace nocteva;
@@ -373,5 +376,129 @@ TEST_F(Damaged, ReadersAgreeOnWhatIsDamaged)
         TMemoryStream back;
         WriteByteFormat(imported, back);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Memory()), back.Bytes().size()), c.Bytes);
+    }
+}
+
+namespace {
+
+// What a reader made of a file: one line per item (depth, sort, name and
+// a binary value's length), and where it found damage (-1: none).
+struct Structure {
+    std::vector<std::string> Items;
+    std::int64_t DamageAt = -1;
+    std::int64_t TrailingAt = -1; // the dump: where trailing data begins
+};
+
+Structure DumpStructure(const std::string& bytes)
+{
+    Structure s;
+    TMemoryStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    std::ostringstream out;
+    try {
+        TStreamBagDumper(stream, out).Dump(0, stream.Size());
+    } catch (const EStreamDumpError& e) {
+        s.DamageAt = e.Offset();
+    }
+    static const std::regex item(R"re(^ *(\d+)  ( *)(block|string|binary) ("[^"]*")(?: (\d+) bytes?)?)re");
+    static const std::regex trailing(R"re(^ *(\d+)  trailing data )re");
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, trailing) && s.TrailingAt < 0)
+            s.TrailingAt = std::stoll(m[1]);
+        if (s.TrailingAt >= 0 || !std::regex_search(line, m, item))
+            continue;
+        std::string text = std::to_string(m[2].length() / 2) + " " + m[3].str() + " " + m[4].str();
+        if (m[3] == "binary")
+            text += " " + m[5].str();
+        s.Items.push_back(text);
+    }
+    return s;
+}
+
+void TreeLines(const std::vector<TBagItem>& items, int depth, std::vector<std::string>& lines)
+{
+    static const char* const sorts[] = {"block", "string", "binary"};
+    for (const TBagItem& item : items) {
+        // Names as the dump shows them.
+        std::string text = std::to_string(depth) + " " + sorts[static_cast<int>(item.Sort)] + " " +
+                           QuoteStoredText(Utf8ToCp1252(item.Name));
+        if (item.Sort == TBagItem::TSort::Binary)
+            text += " " + std::to_string(item.BinaryLength());
+        lines.push_back(text);
+        TreeLines(item.Items, depth + 1, lines);
+    }
+}
+
+Structure JsonStructure(const std::string& bytes)
+{
+    Structure s;
+    TMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    TBagDocument document;
+    try {
+        ReadByteFormat(in, document);
+    } catch (const EPropertyBagError& e) {
+        s.DamageAt = e.Offset();
+        return s;
+    }
+    TreeLines(document.Items, 1, s.Items);
+    return s;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+// The dump and the JSON form split every file alike: the same items, names
+// and lengths of binary values, and the same offset of the first damage. The
+// dump shows bytes after the last object as trailing data where the JSON
+// form keeps items (or finds damage there).
+TEST_F(Damaged, DumpAndJsonFormSplitFilesAlike)
+{
+    const std::string demo = ReadWhole(std::string(NOCTEVA_FIXTURES_DIR) + "/../../data/demo/Demo.psc");
+    ASSERT_GT(demo.size(), 1000u);
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"the demo project", demo},
+        {"the stated-sizes sample", test::StatedSizesSample()},
+        {"two objects and an unknown value",
+         TByteBuilder().Object("TTestPerson", 0, {}, [](TByteBuilder& i) { i.Binary("Odd", "\x01\x02\x03"); })
+             .AbsentObject()
+             .Bytes()},
+    };
+    for (const test::TStatedSizeCase& c : test::StatedSizeCases())
+        files.emplace_back(c.What(), c.Bytes);
+    // Damage anywhere in the demo: a byte changed, the file cut.
+    std::mt19937 random(12);
+    for (int n = 0; n < 150; ++n) {
+        std::string bytes = demo;
+        const std::size_t at = random() % bytes.size();
+        bytes[at] = static_cast<char>(random());
+        files.emplace_back("byte " + std::to_string(at) + " changed", bytes);
+        const std::size_t cut = 1 + random() % (demo.size() - 1);
+        files.emplace_back("cut at " + std::to_string(cut), demo.substr(0, cut));
+    }
+
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const Structure dump = DumpStructure(bytes);
+        const Structure json = JsonStructure(bytes);
+        if (dump.TrailingAt < 0) {
+            EXPECT_EQ(json.DamageAt, dump.DamageAt);
+            if (dump.DamageAt < 0) {
+                EXPECT_EQ(json.Items, dump.Items);
+            }
+            continue;
+        }
+        // Items up to the trailing data are the same; behind it the JSON form
+        // reads items, which may be damaged.
+        EXPECT_TRUE(json.DamageAt < 0 || json.DamageAt >= dump.TrailingAt) << json.DamageAt;
+        if (json.DamageAt < 0) {
+            ASSERT_GE(json.Items.size(), dump.Items.size());
+            EXPECT_TRUE(std::equal(dump.Items.begin(), dump.Items.end(), json.Items.begin()));
+        }
     }
 }

@@ -488,17 +488,17 @@ TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
         std::string Bytes;
         std::string Message;
     } cases[] = {
-        {bytes.substr(0, bytes.size() - 3), "reaches past the end of its block"},
-        {std::string("\x07\0\0\0", 4) + bytes, "byte offset 0: unknown item tag 0x00000007"},
+        {bytes.substr(0, bytes.size() - 3), "needs 8 bytes, but only 5 remain before the end of the data"},
+        {std::string("\x07\0\0\0", 4) + bytes, "byte offset 0: expected block \"ClassInfo\" of the object at offset 0, found the tag 0x00000007"},
         {std::string(), "the file holds no data"},
         // cut where an item ends: every block whole, the object not
         {bytes.substr(0, inner),
          "byte offset " + std::to_string(inner) + ": the data ends where block \"InnerProperties\" of the object "
          "at offset 0 should start"},
-        {TByteBuilder().Block("Loose").Bytes(), "byte offset 0: expected block \"ClassInfo\" of an object, found "
-                                                "block \"Loose\""},
+        {TByteBuilder().Block("Loose").Bytes(), "byte offset 0: expected block \"ClassInfo\" of the object at offset 0, "
+                                                "found block \"Loose\""},
         {bytes.substr(0, inner) + TByteBuilder().String("Tail", "").Bytes(),
-         "expected block \"InnerProperties\" of the object at offset 0, found string \"Tail\""},
+         "expected block \"InnerProperties\" of the object at offset 0, found the tag 0x00000001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -518,14 +518,15 @@ TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
         ExportJsonFile(psc.string(), (FDir / "Broken.json").string());
         ADD_FAILURE() << "no error";
     } catch (const EPropertyBagError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("damaged data at byte offset 0: block \"ClassInfo\""));
+        EXPECT_THAT(e.what(), HasSubstr("damaged data at byte offset 17: block \"ClassInfo\" of size 82 runs past"));
     }
     EXPECT_EQ(ReadFile(FDir / "Broken.json"), "kept");
 }
 
 // Stated sizes at the edges of their fields: the ones that place items
-// (block sizes, text lengths) are damage at their offset; with the others
-// the export still gives back the same bytes.
+// (block sizes, text lengths, the length of a chunk) are damage at their
+// offset, as for the dump; with the others the export still gives back the
+// same bytes.
 TEST_F(JsonBag, StatedSizesAtTheEdgesOfTheirFields)
 {
     for (const test::TStatedSizeCase& c : test::StatedSizeCases()) {
@@ -538,10 +539,10 @@ TEST_F(JsonBag, StatedSizesAtTheEdgesOfTheirFields)
         try {
             ReadByteFormat(in, document);
             const std::string json = RenderJson(document, folder);
-            EXPECT_FALSE(c.Structural);
+            EXPECT_FALSE(c.Structural || c.Field == "BufferSize0");
             EXPECT_EQ(BytesOfJson(json, folder), c.Bytes);
         } catch (const EPropertyBagError& e) {
-            EXPECT_TRUE(c.Structural) << e.what();
+            EXPECT_TRUE(c.Structural || c.Field == "BufferSize0") << e.what();
             EXPECT_THAT(e.what(), HasSubstr("damaged data at byte offset "));
         }
     }

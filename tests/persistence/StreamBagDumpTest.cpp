@@ -3,6 +3,7 @@
 
 #include "core/persistence/StreamBagDump.h"
 #include "core/platform/Streams.h"
+#include "tests/persistence/TestClasses.h"
 #include "tests/support/ByteFormatBuilder.h"
 
 #include <gmock/gmock.h>
@@ -244,6 +245,7 @@ TEST(StreamBagDump, DeepNestingIsDamageNotAStackOverflow)
 
 TEST(StreamBagDump, BinaryLengthsComeFromNamesOrStructure)
 {
+    testing_classes::RegisterTestClasses(); // the layers' length rules
     TByteBuilder b;
     b.Object(
         "TSample", 3,

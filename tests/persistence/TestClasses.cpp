@@ -1,5 +1,6 @@
 #include "tests/persistence/TestClasses.h"
 
+#include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/PropertyBag.h"
 #include "core/platform/Streams.h"
 
@@ -134,6 +135,17 @@ void RegisterTestClasses()
     RegisterReflectiveClass(TTestShapeEx::StaticClass());
     RegisterReflectiveClass(TTestShapeV2::StaticClass());
     RegisterReflectiveClass(TTestBlob::StaticClass());
+    // The lengths of values the tests' byte-format data carries, as the
+    // layers that write them register them.
+    RegisterBinaryLength("FileSize", 4);
+    RegisterBinaryLength("FileDate", 8);
+    RegisterBinaryLength("LastMediaId", 4);
+    RegisterBinaryLength("IsEmbedded", 4);
+    RegisterBinaryLength("DataSize", 4);
+    RegisterBinaryLength("FontSize", 4);
+    RegisterBinaryLength("FontStyles", 1);
+    RegisterBinaryLengthFrom("FontData", "DataSize");
+    RegisterBinaryLengthFrom("Points", "Count", 8);
 }
 
 } // namespace nocteva::testing_classes

@@ -1,15 +1,19 @@
 #include "tests/support/ScratchFolder.h"
 #include "core/platform/Exceptions.h"
+#include "core/platform/StagedFile.h"
 #include "core/platform/WorkingFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace nocteva;
 using nocteva::test::TScratchFolder;
@@ -165,4 +169,139 @@ TEST(WorkingFiles, HeldSignalsWaitUntilTheHoldEnds)
     EXPECT_EQ(there, 'y');
     EXPECT_EQ(EndingSignal(child), SIGTERM);
     EXPECT_FALSE(fs::exists(staged));
+}
+
+// ---------------------------------------------------------------- staged files
+
+namespace {
+
+std::vector<std::string> Entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A staged file is written beside its target and takes its place on commit,
+// with the permissions of a new file; what is not committed goes and leaves
+// the target as it was. A backup keeps the target from before.
+TEST(StagedFile, CommitPutsTheFileInPlaceAndRollsBackOtherwise)
+{
+    TScratchFolder scratch("staged");
+    const fs::path target = scratch.Path / "Sky.psc";
+    const fs::path backup = scratch.Path / "Sky.bak";
+    {
+        TStagedFile staged(target.string());
+        EXPECT_EQ(fs::path(staged.Path()).parent_path(), scratch.Path);
+        WriteFile(staged.Path(), "first");
+        staged.Commit(backup.string());
+    }
+    EXPECT_EQ(ReadFile(target), "first");
+    EXPECT_EQ(Entries(scratch.Path), std::vector<std::string>{"Sky.psc"}) << "no backup of nothing";
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), 0666u & ~mask);
+
+    {
+        TStagedFile staged(target.string());
+        WriteFile(staged.Path(), "half");
+    } // not committed
+    EXPECT_EQ(Entries(scratch.Path), std::vector<std::string>{"Sky.psc"});
+    EXPECT_EQ(ReadFile(target), "first");
+
+    for (const char* text : {"second", "third"}) {
+        TStagedFile staged(target.string());
+        WriteFile(staged.Path(), text);
+        staged.Commit(backup.string());
+    }
+    EXPECT_EQ(ReadFile(target), "third");
+    EXPECT_EQ(ReadFile(backup), "second");
+    EXPECT_EQ(Entries(scratch.Path), (std::vector<std::string>{"Sky.bak", "Sky.psc"}));
+}
+
+// A commit that cannot put the file in place names the target and leaves it
+// as it was: a folder in the target's place stays, a file moved to the
+// backup comes back. A staging file that cannot be made names the target.
+TEST(StagedFile, AFailedCommitLeavesTheTargetAsItWas)
+{
+    TScratchFolder scratch("staged-fail");
+    const fs::path folder = scratch.Path / "out";
+    const fs::path file = scratch.Path / "Sky.psc";
+    fs::create_directories(folder / "inside");
+    WriteFile(file, "old");
+    const auto commitFails = [](const fs::path& target, const std::string& backup, bool lose) {
+        TStagedFile staged(target.string());
+        WriteFile(staged.Path(), "new");
+        if (lose)
+            fs::remove(staged.Path());
+        try {
+            staged.Commit(backup);
+            ADD_FAILURE() << "committed";
+        } catch (const EFCreateError& e) {
+            EXPECT_NE(std::string(e.what()).find("Cannot create file \"" + target.string() + "\""), std::string::npos)
+                << e.what();
+        }
+    };
+    commitFails(folder, {}, false);
+    commitFails(file, (scratch.Path / "Sky.bak").string(), true); // the staging file went missing
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(Entries(scratch.Path), (std::vector<std::string>{"Sky.psc", "out"}));
+
+    const fs::path nowhere = scratch.Path / "no" / "such" / "file";
+    try {
+        TStagedFile staged(nowhere.string());
+        ADD_FAILURE() << "staged in a missing folder";
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(std::string(e.what()).find(nowhere.string()), std::string::npos) << e.what();
+    }
+}
+
+// Outputs that go in place together: a staged folder replaces the one there
+// was (or leaves none when nothing was written into it), and rolling back
+// brings the earlier one back.
+TEST(StagedFile, StagedFoldersReplaceTheirTargetAndRollBack)
+{
+    TScratchFolder scratch("staged-folder");
+    const fs::path target = scratch.Path / "Out.files";
+    fs::create_directories(target);
+    WriteFile(target / "old.bin", "old");
+    {
+        TStagedFile aside(target.string(), TStagedFile::TKind::Folder);
+        TStagedFile staged(target.string(), TStagedFile::TKind::Folder);
+        EXPECT_FALSE(fs::exists(staged.Path())) << "a folder is made by its writer";
+        fs::create_directory(staged.Path());
+        WriteFile(fs::path(staged.Path()) / "new.bin", "new");
+        staged.Commit(aside.Path());
+        EXPECT_EQ(ReadFile(target / "new.bin"), "new");
+        EXPECT_TRUE(staged.RollBack());
+        EXPECT_EQ(Entries(target), std::vector<std::string>{"old.bin"});
+    }
+    EXPECT_EQ(Entries(scratch.Path), std::vector<std::string>{"Out.files"});
+    {
+        TStagedFile aside(target.string(), TStagedFile::TKind::Folder);
+        TStagedFile staged(target.string(), TStagedFile::TKind::Folder);
+        staged.Commit(aside.Path());
+    } // the earlier folder goes with aside
+    EXPECT_TRUE(Entries(scratch.Path).empty());
+}
+
+// The staging file is a working file: a terminating signal removes it.
+TEST(StagedFile, ATerminatingSignalRemovesTheStagingFile)
+{
+    TScratchFolder scratch("staged-signal");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TStagedFile staged((scratch.Path / "Sky.psc").string());
+        WriteFile(staged.Path(), "half");
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    EXPECT_EQ(EndingSignal(child), SIGTERM);
+    EXPECT_TRUE(Entries(scratch.Path).empty());
 }
