@@ -381,8 +381,9 @@ TEST_F(ModelFiles, PicturesDecodeInTheCommonFormats)
         EXPECT_EQ(image.Width, 16) << ext;
         EXPECT_EQ(image.Height, 12) << ext;
         // Every lossless format decodes to the same words.
-        if (std::string(ext) != "jpg")
+        if (std::string(ext) != "jpg") {
             EXPECT_EQ(image.Pixel(15, 11), 0xFF0000FFu) << ext;
+        }
     }
     // A 1 x 1 GIF (Qt reads GIF but cannot write it).
     const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00"
