@@ -20,6 +20,21 @@ function(nocteva_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE nocteva_options)
 endfunction()
 
+# nocteva_split_debug_info(TARGET): the program carries no debug information
+# in any build type (a program template is copied into every screensaver or
+# setup program built from it); it goes to TARGET.debug beside the program,
+# where gdb finds it through the debug link.
+function(nocteva_split_debug_info target)
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "objcopy is needed to split the debug information off ${target}")
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>.debug"
+    COMMAND "${CMAKE_OBJCOPY}" --strip-debug "--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug"
+            "$<TARGET_FILE:${target}>"
+    VERBATIM)
+endfunction()
+
 # Turns a file into a C++ source defining `const char NAME[]` and `NAME_size`.
 function(nocteva_embed_file input symbol output)
   add_custom_command(

@@ -1,14 +1,24 @@
 #include "core/model/ScreenSaverFiles.h"
 
 #include "core/model/ScreenSaverModel.h"
+#include "core/model/TempFiles.h"
+#include "core/model/XScreenSaverConfig.h"
 #include "core/persistence/StreamBagDump.h"
+#include "core/platform/Processes.h"
 #include "core/platform/StagedFile.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <pwd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace nocteva {
 
@@ -22,10 +32,113 @@ std::string& ProgramFolderOverride()
     return folder;
 }
 
+std::string& ScreenSaversFolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string FolderOf(const std::string& fileName)
 {
     const fs::path folder = fs::path(fileName).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
+}
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
+        return user->pw_dir;
+    throw EFOpenError("Cannot find the home folder: HOME is not set");
+}
+
+// Writes BYTES to TARGET through a file beside it that takes the target's
+// name only when complete, so the target is always either the old or the
+// new whole; a signal meanwhile leaves no partial file behind.
+void ReplaceFile(const std::string& target, const std::string& bytes, fs::perms permissions)
+{
+    TStagedFile staged(target, TStagedFile::TKind::File, 0600);
+    const auto fail = [&](int error) {
+        throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(error));
+    };
+    const int handle = ::open(staged.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (handle < 0)
+        fail(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(handle, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int error = errno;
+            ::close(handle);
+            fail(error);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::fsync(handle) != 0 || ::close(handle) != 0)
+        fail(errno);
+    std::error_code ec;
+    fs::permissions(staged.Path(), permissions, ec);
+    if (ec)
+        fail(ec.value());
+    staged.Commit();
+}
+
+// The settings file's text ("" when there is none) and the file the text
+// is written back to: a link (as dotfile managers make) is followed, so the
+// file it points to changes and the link stays.
+struct TSettingsFile {
+    std::string Path;
+    std::string Text;
+    fs::perms Permissions = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read;
+    bool Exists = false;
+};
+
+TSettingsFile ReadSettingsFile()
+{
+    TSettingsFile file;
+    file.Path = XScreenSaverSettingsFileName();
+    std::error_code ec;
+    if (fs::is_symlink(file.Path, ec)) {
+        const fs::path resolved = fs::weakly_canonical(file.Path, ec);
+        if (!ec)
+            file.Path = resolved.string();
+    }
+    const fs::file_status status = fs::status(file.Path, ec);
+    if (!fs::exists(status))
+        return file;
+    if (!fs::is_regular_file(status))
+        throw EXScreenSaverConfigError("The screensaver settings \"" + file.Path + "\" are not a file.");
+    std::ifstream in(file.Path, std::ios::binary);
+    if (!in)
+        throw EFOpenError("Cannot open file \"" + file.Path + "\". " + std::strerror(errno));
+    file.Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw EReadError("Cannot read file \"" + file.Path + "\"");
+    file.Permissions = status.permissions();
+    file.Exists = true;
+    return file;
+}
+
+// Runs an edit of the settings text; a failure names the file, which is
+// then left as it was.
+template <class TEditText>
+std::string EditedSettings(const TSettingsFile& file, TEditText edit)
+{
+    try {
+        return edit(file.Text);
+    } catch (const EXScreenSaverConfigError& e) {
+        throw EXScreenSaverConfigError("The screensaver settings \"" + file.Path + "\" were left unchanged: " +
+                                       e.what());
+    }
+}
+
+std::string AbsolutePath(const std::string& fileName)
+{
+    return fs::absolute(fileName).lexically_normal().string();
 }
 
 // A file being built: a copy of a program template staged beside the
@@ -268,6 +381,93 @@ TFileLayout DetectFileLayout(const std::string& fileName)
         layout.CarriedEnd = layout.DataStart + carried->End;
     }
     return layout;
+}
+
+std::string ScreenSaversFolder()
+{
+    if (!ScreenSaversFolderOverride().empty())
+        return ScreenSaversFolderOverride();
+    // A relative XDG_DATA_HOME is to be ignored, as the base-directory
+    // rules say.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+        return std::string(data) + "/nocteva/screensavers";
+    return HomeFolder() + "/.local/share/nocteva/screensavers";
+}
+
+void SetScreenSaversFolder(const std::string& folder)
+{
+    ScreenSaversFolderOverride() = folder;
+}
+
+std::string XScreenSaverSettingsFileName()
+{
+    return HomeFolder() + "/.xscreensaver";
+}
+
+std::string CopyToScreenSaversFolder(const std::string& fileName)
+{
+    const std::string folder = ScreenSaversFolder();
+    const std::string target = folder + "/" + fs::path(fileName).filename().string();
+    TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw EFCreateError("Cannot create folder \"" + folder + "\". " + ec.message());
+    if (fs::equivalent(fileName, target, ec))
+        return target;
+    ec.clear();
+    TStagedFile staged(target);
+    {
+        TFileStream copy(staged.Path(), fmCreate);
+        copy.CopyFrom(source, 0);
+        copy.Flush();
+    }
+    // The daemon runs the file itself.
+    fs::permissions(staged.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec, ec);
+    if (ec)
+        throw EFCreateError("Cannot create file \"" + target + "\". " + ec.message());
+    staged.Commit();
+    return target;
+}
+
+bool InstallAsCurrentScreenSaver(const std::string& fileName)
+{
+    const std::string path = AbsolutePath(fileName);
+    if (!fs::is_regular_file(path))
+        throw EFOpenError("Cannot open file \"" + path + "\". No such file");
+    const TSettingsFile settings = ReadSettingsFile();
+    const std::string name = fs::path(path).stem().string();
+    const std::string text =
+        EditedSettings(settings, [&](const std::string& old) { return SetCurrentXScreenSaver(old, name, path); });
+    if (text != settings.Text)
+        ReplaceFile(settings.Path, text, settings.Permissions);
+    // The daemon is optional; its settings window only shows the choice.
+    const std::string program = FindProgramOnPath("xscreensaver-settings");
+    if (program.empty())
+        return false;
+    try {
+        StartDetachedProgram(program, {});
+    } catch (const Exception&) {
+        return false; // the screensaver is set all the same
+    }
+    return true;
+}
+
+void UninstallScreenSaver(const std::string& fileName)
+{
+    const std::string path = AbsolutePath(fileName);
+    const TSettingsFile settings = ReadSettingsFile();
+    if (settings.Exists) {
+        const std::string text =
+            EditedSettings(settings, [&](const std::string& old) { return RemoveXScreenSaverProgram(old, path); });
+        if (text != settings.Text)
+            ReplaceFile(settings.Path, text, settings.Permissions);
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec)
+        throw EFCreateError("Cannot delete file \"" + path + "\". " + ec.message());
 }
 
 std::string PSSSWavesFolder()

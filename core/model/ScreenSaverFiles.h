@@ -93,8 +93,38 @@ std::string PSSSWavesFolder();
 // in the order the directory lists them.
 void ListWaveFiles(std::vector<std::string>& list);
 
-// Makes the screensaver file the desktop's current screensaver. Built with
-// the player.
-void InstallAsCurrentScreenSaver(const std::string& fileName);
+// The folder the current user's screensavers are installed into, without a
+// trailing delimiter: the folder given to SetScreenSaversFolder, else
+// $XDG_DATA_HOME/nocteva/screensavers (when XDG_DATA_HOME is an absolute
+// path), else ~/.local/share/nocteva/screensavers. An empty folder restores
+// the default.
+std::string ScreenSaversFolder();
+void SetScreenSaversFolder(const std::string& folder);
+// The X screensaver daemon's settings file of the current user: ~/.xscreensaver.
+std::string XScreenSaverSettingsFileName();
+
+// Copies a screensaver file into ScreenSaversFolder (made when missing)
+// under its own file name, with run bits, and gives the copy's path. The
+// copy is written under a temporary name beside it and takes its name only
+// when complete, replacing an earlier one.
+std::string CopyToScreenSaversFolder(const std::string& fileName);
+
+// Makes the screensaver file the current screensaver of the X screensaver
+// daemon: its entry ("NAME" PATH --root, the name being the file name
+// without extension) goes into the programs list of ~/.xscreensaver
+// (replacing an entry for the same path), is selected, and the mode becomes
+// "one"; the daemon notices the changed file by itself. The rest of the
+// file stays byte for byte; a missing file is made. When the daemon's
+// settings program is installed it is started, detached, and the result is
+// true. A settings file that cannot be read as one, or a name or path that
+// cannot be written into it safely, fails with EXScreenSaverConfigError and
+// the file is left as it was.
+bool InstallAsCurrentScreenSaver(const std::string& fileName);
+
+// The reverse: takes the file's entries out of ~/.xscreensaver (see
+// RemoveXScreenSaverProgram), then removes the file. A missing settings
+// file or screensaver file is no error; a settings file that cannot be read
+// fails with EXScreenSaverConfigError before anything is changed.
+void UninstallScreenSaver(const std::string& fileName);
 
 } // namespace nocteva

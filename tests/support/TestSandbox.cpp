@@ -46,11 +46,12 @@ void InstallFixtureFonts(const fs::path& sandbox)
 TTestSandbox::TTestSandbox(const std::string& name)
     : FPath(fs::temp_directory_path() / ("nocteva-" + name + "-" + std::to_string(::getpid())))
 {
-    for (const char* folder : {"tmp", "config", "home", "cache"})
+    for (const char* folder : {"tmp", "config", "home", "cache", "data"})
         fs::create_directories(FPath / folder);
     ::setenv("TMPDIR", (FPath / "tmp").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (FPath / "config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (FPath / "cache").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (FPath / "data").c_str(), 1);
     ::setenv("HOME", (FPath / "home").c_str(), 1);
     // A runtime folder that is set may lead to the sound server: it stays.
     if (!std::getenv("XDG_RUNTIME_DIR")) {

@@ -1,9 +1,10 @@
 #pragma once
 // A test program's sandbox: its temporary folder, settings store, home,
-// caches and (where none is set) runtime folder are fresh folders under the
-// TMPDIR the program starts with, and the fonts of the test fixtures are
-// installed beside the system's. Made first thing in main, before anything
-// reads the environment; removed with everything in it at the end.
+// data folder, caches and (where none is set) runtime folder are fresh
+// folders under the TMPDIR the program starts with, and the fonts of the
+// test fixtures are installed beside the system's. Made first thing in
+// main, before anything reads the environment; removed with everything in
+// it at the end.
 
 #include <filesystem>
 #include <string>
