@@ -16,6 +16,8 @@ PACKAGES=(
   # fonts, X11 and display modes
   fontconfig libfontconfig-dev fonts-dejavu-core
   xvfb xauth x11-xserver-utils libxrandr-dev
+  # the player's end-to-end tests: screenshots (xwd), window ids (xwininfo), input
+  x11-apps x11-utils xdotool
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # fixtures (small movies and sounds are made with ffmpeg)
