@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth x11-xserver-utils libxrandr-dev
   # the X screensaver daemon a screensaver is installed for
   xscreensaver
+  # the player's end-to-end tests: screenshots (xwd), window ids (xwininfo), input
+  x11-apps x11-utils xdotool
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # fixtures (small movies and sounds are made with ffmpeg)

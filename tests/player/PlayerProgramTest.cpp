@@ -1,0 +1,460 @@
+// The ScreenSaver program run as a process: its reading of its own file on a
+// platform without a screen, and end to end on an X server of the test's own
+// (Xvfb): the show, its end on input, the display mode, the screensaver
+// daemon's window, the preview, signals and the working files.
+
+#include "core/model/MediaManager.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/playback/PlaybackClasses.h"
+#include "core/playback/ScreenSaverSequences.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/XvfbServer.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef NOCTEVA_TEST_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace nocteva {
+namespace {
+
+using ::testing::HasSubstr;
+
+const nocteva::test::TTestProgram kProgram(nocteva::test::TApplicationKind::Gui, [] { RegisterAllClasses(); });
+
+const char* const kReadError = "Error: The screensaver data cannot be loaded.\r\n\r\nProbably the file was damaged.";
+
+QString PlayerTemplate()
+{
+    return QStringLiteral(NOCTEVA_SYSTEM_PATH) + "/ScreenSaver";
+}
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// A folder's entries, hidden ones included.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class PlayerProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        ASSERT_TRUE(QDir(FDir.path()).mkpath("work"));
+        ASSERT_TRUE(QDir(FDir.path()).mkpath("runtime"));
+        QFile::setPermissions(FDir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
+    }
+
+    // The folder the player's working files go to (its TMPDIR).
+    QString WorkFolder() const { return FDir.filePath("work"); }
+
+    // A screensaver of one red 640 x 480 slide, built by the tool.
+    QString BuildScreenSaver(const std::string& name = "Crimson")
+    {
+        const QString picture = FDir.filePath("slide.png");
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(255, 0, 0));
+        EXPECT_TRUE(image.save(picture));
+        TScreenSaverProject project;
+        project.SetName(name);
+        project.SetFolder(FDir.path().toStdString());
+        project.ScreenSaverInfo().Resolution = TScreenResolution::sr640x480;
+        auto slide = std::make_unique<TSlideSequence>();
+        slide->MediaID = project.MediaManager().AddMedia(picture.toStdString(), TMediaType::mtImage);
+        slide->SetDuration(600000);
+        project.InsertSequence(-1, std::move(slide));
+        project.SaveToFile(project.ProjectFileName());
+
+        const QString scr = FDir.filePath(QString::fromStdString(name) + ".scr");
+        QProcess tool;
+        tool.start(QStringLiteral(NOCTEVA_CLI_PATH), {"build-scr", QString::fromStdString(project.ProjectFileName()), scr});
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return scr;
+    }
+
+    QProcessEnvironment Environment(const QString& display) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", WorkFolder());
+        env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
+        if (display.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.remove("DISPLAY");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        }
+        return env;
+    }
+
+    QTemporaryDir FDir;
+};
+
+// ------------------------------------------------------------ no screen
+
+TEST_F(PlayerProgramTest, DamagedOrMissingDataIsReportedOnceAndNothingIsLeft)
+{
+    const QString scr = BuildScreenSaver();
+    QFile whole(scr);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+
+    const auto variant = [&](const QString& name, const QByteArray& content) {
+        const QString path = FDir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    QFile plain(PlayerTemplate());
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    // The data start of the trailer (8 bytes, little-endian) pointing behind the file.
+    QByteArray outside = bytes;
+    const qint64 behind = outside.size() + 1000;
+    for (int i = 0; i < 8; ++i)
+        outside[outside.size() - 16 + i] = static_cast<char>((behind >> (8 * i)) & 0xFF);
+    const QString files[] = {
+        variant("plain.scr", plain.readAll()),
+        variant("cut.scr", bytes.left(bytes.size() * 2 / 3)),
+        variant("outside.scr", outside),
+    };
+    for (const QString& file : files) {
+        for (const QStringList& args : {QStringList{}, QStringList{"/s"}, QStringList{"/p", "0"}, QStringList{"-root"}}) {
+            SCOPED_TRACE(QFileInfo(file).fileName().toStdString() + " " + args.join(' ').toStdString());
+            QProcess player;
+            player.setProcessEnvironment(Environment({}));
+            player.start(file, args);
+            ASSERT_TRUE(player.waitForFinished(30000));
+            EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(player.exitCode(), 1);
+            const std::string err = player.readAllStandardError().toStdString();
+            EXPECT_EQ(Occurrences(err, kReadError), 1) << err;
+            EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(PlayerProgramTest, PasswordChangeFailsAndConfigurationReadsTheDescriptionOnly)
+{
+    const QString scr = BuildScreenSaver();
+    struct TCase {
+        QStringList Args;
+        int ExitCode;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {{"/a", "1234"}, 1, "Error: Error accessing mpr.dll\n"},
+        {{"/c"}, 0, "has no settings dialog in this version yet"},
+        {{"/l"}, 0, "has no settings dialog in this version yet"},
+        {{}, 0, "has no settings dialog in this version yet"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        QProcess player;
+        player.setProcessEnvironment(Environment({}));
+        player.start(scr, c.Args);
+        ASSERT_TRUE(player.waitForFinished(30000));
+        EXPECT_EQ(player.exitCode(), c.ExitCode);
+        EXPECT_THAT(player.readAllStandardError().toStdString(), HasSubstr(c.Message));
+        // The configuration extracts no media.
+        EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+    }
+}
+
+// ------------------------------------------------------------ on an X server
+
+std::string GSkip;
+std::string GDisplay;
+
+bool OnPath(const char* program)
+{
+    return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
+}
+
+struct TScreenshot {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Pixels; // 0x00RRGGBB
+    std::uint32_t Pixel(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+};
+
+// The root window as xwd writes it (32-bit pixels, least significant byte first).
+TScreenshot Screenshot()
+{
+    TScreenshot shot;
+    QProcess xwd;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(GDisplay));
+    xwd.setProcessEnvironment(env);
+    xwd.start("xwd", {"-root", "-silent"});
+    if (!xwd.waitForFinished(10000))
+        return shot;
+    const QByteArray d = xwd.readAllStandardOutput();
+    if (d.size() < 100)
+        return shot;
+    const auto field = [&](int i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + 4 * i;
+        return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    };
+    const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                        bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const std::size_t start = headerSize + 12u * colours;
+    if (bitsPerPixel != 32 || byteOrder != 0 || start + std::size_t(bytesPerLine) * height > std::size_t(d.size()))
+        return shot;
+    shot.Width = static_cast<int>(width);
+    shot.Height = static_cast<int>(height);
+    shot.Pixels.resize(std::size_t(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + start + y * bytesPerLine + 4 * x;
+            shot.Pixels[std::size_t(y) * width + x] = static_cast<std::uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+        }
+    return shot;
+}
+
+// Waits up to 15 s for the screen to fulfil the condition; the last screenshot.
+TScreenshot WaitForScreen(const std::function<bool(const TScreenshot&)>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TScreenshot shot;
+    do {
+        shot = Screenshot();
+        if (shot.Width > 0 && condition(shot))
+            break;
+        QThread::msleep(100);
+    } while (timer.elapsed() < 15000);
+    return shot;
+}
+
+bool IsRed(std::uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFF) > 0xE0 && ((pixel >> 8) & 0xFF) < 0x20 && (pixel & 0xFF) < 0x20;
+}
+
+int RunTool(const QString& program, const QStringList& args)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(GDisplay));
+    tool.setProcessEnvironment(env);
+    tool.start(program, args);
+    if (!tool.waitForFinished(10000))
+        return -1;
+    return tool.exitCode();
+}
+
+class PlayerXvfbTest : public PlayerProgramTest {
+protected:
+    void SetUp() override
+    {
+        if (!GSkip.empty())
+            GTEST_SKIP() << GSkip;
+        PlayerProgramTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        if (FPlayer.state() != QProcess::NotRunning) {
+            FPlayer.kill();
+            FPlayer.waitForFinished(5000);
+        }
+    }
+
+    void StartPlayer(const QString& scr, const QStringList& args,
+                     const std::function<void(QProcessEnvironment&)>& more = {})
+    {
+        QProcessEnvironment env = Environment(QString::fromStdString(GDisplay));
+        if (more)
+            more(env);
+        FPlayer.setProcessEnvironment(env);
+        FPlayer.start(scr, args);
+        ASSERT_TRUE(FPlayer.waitForStarted(10000));
+    }
+
+    QProcess FPlayer;
+};
+
+TEST_F(PlayerXvfbTest, TheShowSwitchesToItsModeShowsTheFirstSlideAndEndsOnAKeyLeavingNothing)
+{
+    const QString scr = BuildScreenSaver();
+    // The server runs 1024x768 at 60 Hz and offers 640x480 at 60 Hz too.
+    ASSERT_EQ(RunTool("xrandr", {"--output", "screen", "--mode", "1024x768_60"}), 0);
+    ASSERT_EQ(Screenshot().Width, 1024);
+
+    StartPlayer(scr, {"/s"});
+    const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return s.Width == 640 && IsRed(s.Pixel(320, 240)); });
+    EXPECT_EQ(shot.Width, 640);
+    EXPECT_EQ(shot.Height, 480);
+    ASSERT_TRUE(shot.Width > 0 && IsRed(shot.Pixel(320, 240))) << std::hex << shot.Pixel(320, 240);
+    EXPECT_TRUE(IsRed(shot.Pixel(5, 5)) && IsRed(shot.Pixel(630, 470)));
+    EXPECT_THAT(Entries(WorkFolder()), ::testing::Not(::testing::IsEmpty())); // the slide's picture
+
+    // A second player brings the first to the front and ends at once.
+    QProcess second;
+    second.setProcessEnvironment(Environment(QString::fromStdString(GDisplay)));
+    second.start(scr, {"/s"});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(FPlayer.state(), QProcess::Running);
+
+    // A small move of the mouse does not end the show, a key does.
+    RunTool("xdotool", {"mousemove", "300", "200"});
+    QThread::msleep(200);
+    RunTool("xdotool", {"mousemove", "305", "205"});
+    EXPECT_FALSE(FPlayer.waitForFinished(500));
+    ASSERT_EQ(RunTool("xdotool", {"key", "space"}), 0);
+    ASSERT_TRUE(FPlayer.waitForFinished(15000));
+    EXPECT_EQ(FPlayer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FPlayer.exitCode(), 0) << FPlayer.readAllStandardError().toStdString();
+    EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+    EXPECT_EQ(Screenshot().Width, 1024); // the mode in force before the show
+}
+
+TEST_F(PlayerXvfbTest, AMouseMoveOfMoreThanTenPixelsEndsTheShowAtTheDesktopsResolution)
+{
+    const QString scr = BuildScreenSaver("Centred");
+    ASSERT_EQ(RunTool("xrandr", {"--output", "screen", "--mode", "1024x768_60"}), 0);
+    // The user keeps the desktop's resolution without stretching: the frame
+    // shows at its own size in the middle, with a black border. The player
+    // shares the test's settings store.
+    TScreenSaverInfo info;
+    info.ScreenSaverName = "Centred";
+    info.UserProperties().UseStandardResolution = true;
+    info.SaveUserProperties();
+    StartPlayer(scr, {"-S"});
+    const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return IsRed(s.Pixel(512, 384)); });
+    ASSERT_EQ(shot.Width, 1024);
+    EXPECT_TRUE(IsRed(shot.Pixel(192, 144)) && IsRed(shot.Pixel(831, 623)));
+    EXPECT_EQ(shot.Pixel(191, 144), 0u);
+    EXPECT_EQ(shot.Pixel(832, 623), 0u);
+
+    RunTool("xdotool", {"mousemove", "500", "400"});
+    QThread::msleep(200);
+    RunTool("xdotool", {"mousemove", "511", "400"});
+    ASSERT_TRUE(FPlayer.waitForFinished(15000));
+    EXPECT_EQ(FPlayer.exitCode(), 0);
+    EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+}
+
+TEST_F(PlayerXvfbTest, SignalsEndEveryModeCleanly)
+{
+    const QString scr = BuildScreenSaver();
+    ASSERT_EQ(RunTool("xrandr", {"--output", "screen", "--mode", "1024x768_60"}), 0);
+    struct TCase {
+        QStringList Args;
+        int Signal;
+    };
+    const TCase cases[] = {
+        {{"/s"}, SIGTERM},
+        {{"/s"}, SIGHUP},
+        {{"--root"}, SIGTERM},
+        {{"-root"}, SIGINT},
+        {{"-window-id", "ROOT"}, SIGHUP},
+    };
+    for (const TCase& c : cases) {
+        QStringList args = c.Args;
+        if (args.last() == "ROOT") {
+            // The root window's id, as the daemon would pass a window of its own.
+            QProcess info;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", QString::fromStdString(GDisplay));
+            info.setProcessEnvironment(env);
+            info.start("xwininfo", {"-root"});
+            info.waitForFinished(10000);
+            const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
+            const int at = out.indexOf("Window id: ");
+            args.last() = out.mid(at + 11).section(' ', 0, 0);
+        }
+        SCOPED_TRACE(args.join(' ').toStdString() + " signal " + std::to_string(c.Signal));
+        StartPlayer(scr, args);
+        const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
+        ASSERT_TRUE(shot.Width > 0 && IsRed(shot.Pixel(shot.Width / 2, shot.Height / 2)));
+        if (c.Args.first() != "/s") {
+            // Drawn into a window of someone else's: stretched over it, and input is not its business.
+            EXPECT_EQ(shot.Width, 1024);
+            EXPECT_TRUE(IsRed(shot.Pixel(2, 2)) && IsRed(shot.Pixel(1021, 765)));
+            RunTool("xdotool", {"key", "space"});
+            EXPECT_FALSE(FPlayer.waitForFinished(500));
+        }
+        ::kill(static_cast<pid_t>(FPlayer.processId()), c.Signal);
+        ASSERT_TRUE(FPlayer.waitForFinished(15000));
+        EXPECT_EQ(FPlayer.exitStatus(), QProcess::CrashExit); // ended by the signal, after cleaning up
+        EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+        EXPECT_EQ(Screenshot().Width, 1024);
+    }
+}
+
+} // namespace
+} // namespace nocteva
+
+// The X server all tests of this program share, started before the first.
+class TXvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        using namespace nocteva;
+        const std::string program = test::FindXvfb();
+        if (program.empty()) {
+            GSkip = "Xvfb is not installed (package xvfb)";
+            return;
+        }
+        for (const char* tool : {"xwd", "xdotool", "xrandr", "xwininfo"})
+            if (!OnPath(tool)) {
+                GSkip = std::string(tool) + " is not installed (packages x11-apps, xdotool, x11-xserver-utils, x11-utils)";
+                return;
+            }
+        std::string error;
+        if (!FXvfb.Start(program, error)) {
+            GSkip = error;
+            return;
+        }
+        GDisplay = FXvfb.Name();
+        // Two modes at 60 Hz (clock = htotal * vtotal * 60) the show can switch between.
+        const QStringList modes[] = {
+            {"--newmode", "1024x768_60", "62.4", "1024", "1024", "1024", "1300", "768", "768", "768", "800"},
+            {"--newmode", "640x480_60", "24", "640", "640", "640", "800", "480", "480", "480", "500"},
+            {"--addmode", "screen", "1024x768_60"},
+            {"--addmode", "screen", "640x480_60"},
+        };
+        for (const QStringList& args : modes)
+            if (RunTool("xrandr", args) != 0)
+                GSkip = "this Xvfb does not take new modes through RandR: " + args.join(' ').toStdString();
+    }
+    void TearDown() override { FXvfb.Stop(); }
+
+private:
+    nocteva::test::TXvfb FXvfb{"1024x768x24"};
+};
+
+const auto* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
