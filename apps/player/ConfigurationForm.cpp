@@ -114,11 +114,13 @@ void TfrmConfiguration::SaveUserProperties()
     }
 }
 
-int RunConfigurationDialog(TScreenSaverInfo& info)
+int RunConfigurationDialog(TScreenSaverInfo& info, const std::function<void(TfrmConfiguration& dialog)>& opened)
 {
     std::string error;
     {
         TfrmConfiguration dialog(info);
+        if (opened)
+            opened(dialog);
         dialog.exec();
         error = dialog.SaveError();
     }

@@ -3,6 +3,7 @@
 // the end user's two display options (saved per screensaver whenever the
 // dialog closes) and the about page with the rippling logo.
 
+#include <functional>
 #include <string>
 
 #include "apps/shared/ScreenSaverBaseForms.h"
@@ -57,7 +58,10 @@ private:
 
 // Shows the dialog for the screensaver until the user closes it; the exit
 // code of the player in this mode (non-zero when the options could not be
-// saved, after saying so).
-int RunConfigurationDialog(TScreenSaverInfo& info);
+// saved, after saying so). OPENED, when given, gets the dialog before it
+// shows and may keep it until the function returns (to bring it to the
+// front, or to close it when the program is asked to end).
+int RunConfigurationDialog(TScreenSaverInfo& info,
+                           const std::function<void(TfrmConfiguration& dialog)>& opened = {});
 
 } // namespace nocteva

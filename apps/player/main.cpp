@@ -3,6 +3,7 @@
 // inside a foreign window, the screensaver daemon's window, the
 // configuration, or the old password change.
 
+#include "apps/player/ConfigurationForm.h"
 #include "apps/player/SaveScreenForms.h"
 #include "apps/player/ScreenSaverUtils.h"
 #include "apps/player/XWindows.h"
@@ -236,11 +237,15 @@ int RunPlayer(int& argc, char** argv)
     }
 
     if (configure) {
-        // The configuration dialog comes later; until then the player says so.
-        ApplicationMessageBox("The screensaver \"" + info->ScreenSaverName +
-                                  "\" has no settings dialog in this version yet.",
-                              kApplicationTitle, mbOK | mbIconInformation);
-        return 0;
+        // The dialog is the main window in this mode; a signal closes it as
+        // the user would, so the options are saved.
+        const int result = RunConfigurationDialog(*info, [&](TfrmConfiguration& dialog) {
+            mainWindow = &dialog;
+            terminate = [&dialog] { dialog.reject(); };
+        });
+        mainWindow = nullptr;
+        terminate = [] { QCoreApplication::exit(0); };
+        return result;
     }
 
     if (commandLine.Host == TSaverHost::Root) {

@@ -228,10 +228,8 @@ TEST_F(CliBuildTest, BuiltScreenSaverAndSetupRunAndDescribeThemselves)
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_THAT(r.Out, StartsWith("Built the screensaver \"Aurora\" into " + scr.toStdString()));
     EXPECT_TRUE(QFileInfo(scr).isExecutable());
-    // The built file is the player carrying the project.
-    r = RunProgram(scr);
-    EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(r.Out, "Screensaver \"Aurora\": 2 sequences\n");
+    // The built file is the player (its tests run it in every mode) carrying
+    // the project, which info reads below.
 
     const QString setup = FDir.filePath("Setup_Aurora");
     r = RunCli({"build-setup", psc, setup});

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -139,6 +140,13 @@ TEST_F(PlayerProgramTest, DamagedOrMissingDataIsReportedOnceAndNothingIsLeft)
     };
     QFile plain(PlayerTemplate());
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    // Cut in the middle of the data the player carries (the program part
+    // itself must stay whole to run at all): no trailer is left.
+    qint64 dataStart = 0;
+    for (int i = 7; i >= 0; --i)
+        dataStart = dataStart << 8 | static_cast<quint8>(bytes[bytes.size() - 16 + i]);
+    ASSERT_GT(dataStart, 0);
+    ASSERT_LT(dataStart, bytes.size() - 16);
     // The data start of the trailer (8 bytes, little-endian) pointing behind the file.
     QByteArray outside = bytes;
     const qint64 behind = outside.size() + 1000;
@@ -146,7 +154,7 @@ TEST_F(PlayerProgramTest, DamagedOrMissingDataIsReportedOnceAndNothingIsLeft)
         outside[outside.size() - 16 + i] = static_cast<char>((behind >> (8 * i)) & 0xFF);
     const QString files[] = {
         variant("plain.scr", plain.readAll()),
-        variant("cut.scr", bytes.left(bytes.size() * 2 / 3)),
+        variant("cut.scr", bytes.left(dataStart + (bytes.size() - 16 - dataStart) / 2)),
         variant("outside.scr", outside),
     };
     for (const QString& file : files) {
@@ -168,25 +176,36 @@ TEST_F(PlayerProgramTest, DamagedOrMissingDataIsReportedOnceAndNothingIsLeft)
 TEST_F(PlayerProgramTest, PasswordChangeFailsAndConfigurationReadsTheDescriptionOnly)
 {
     const QString scr = BuildScreenSaver();
-    struct TCase {
-        QStringList Args;
-        int ExitCode;
-        std::string Message;
-    };
-    const TCase cases[] = {
-        {{"/a", "1234"}, 1, "Error: Error accessing mpr.dll\n"},
-        {{"/c"}, 0, "has no settings dialog in this version yet"},
-        {{"/l"}, 0, "has no settings dialog in this version yet"},
-        {{}, 0, "has no settings dialog in this version yet"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Args.join(' ').toStdString());
+    QProcess password;
+    password.setProcessEnvironment(Environment({}));
+    password.start(scr, {"/a", "1234"});
+    ASSERT_TRUE(password.waitForFinished(30000));
+    EXPECT_EQ(password.exitCode(), 1);
+    EXPECT_THAT(password.readAllStandardError().toStdString(), HasSubstr("Error: Error accessing mpr.dll\n"));
+
+    // The configuration dialog is the program's window until it is closed;
+    // a terminating signal closes it as the user would, and the end user's
+    // options are saved to the settings store.
+    for (const QStringList& args : {QStringList{"/c"}, QStringList{"/l"}, QStringList{}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const QString settings = QDir(WorkFolder()).filePath("config-" + QString::number(args.size()) +
+                                                              args.join('-').remove('/'));
+        QProcessEnvironment environment = Environment({});
+        environment.insert("XDG_CONFIG_HOME", settings);
         QProcess player;
-        player.setProcessEnvironment(Environment({}));
-        player.start(scr, c.Args);
+        player.setProcessEnvironment(environment);
+        player.start(scr, args);
+        ASSERT_TRUE(player.waitForStarted(30000));
+        // Running until asked to end: the dialog stays open.
+        EXPECT_FALSE(player.waitForFinished(1500));
+        player.terminate();
         ASSERT_TRUE(player.waitForFinished(30000));
-        EXPECT_EQ(player.exitCode(), c.ExitCode);
-        EXPECT_THAT(player.readAllStandardError().toStdString(), HasSubstr(c.Message));
+        EXPECT_THAT(player.readAllStandardError().toStdString(), ::testing::Not(HasSubstr("Error")));
+        QStringList saved;
+        for (QDirIterator it(settings, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            saved << it.next();
+        EXPECT_EQ(saved.size(), 1) << saved.join(", ").toStdString();
+        QDir(settings).removeRecursively();
         // The configuration extracts no media.
         EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
     }
