@@ -1,9 +1,11 @@
 // The ScreenSaver program run as a process: its reading of its own file on a
 // platform without a screen, and end to end on an X server of the test's own
 // (Xvfb): the show, its end on input, the display mode, the screensaver
-// daemon's window, the preview, signals and the working files.
+// daemon's window, the preview, signals and the working files; and the X
+// screensaver daemon itself running the installed screensaver.
 
 #include "core/model/MediaManager.h"
+#include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
@@ -25,10 +27,16 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #ifdef NOCTEVA_TEST_X11
 #include <X11/Xlib.h>
@@ -432,6 +440,168 @@ TEST_F(PlayerXvfbTest, SignalsEndEveryModeCleanly)
         EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
         EXPECT_EQ(Screenshot().Width, 1024);
     }
+}
+
+// The processes running PROGRAM (an absolute, resolved path).
+std::vector<pid_t> ProcessesOf(const std::string& program)
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == program)
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// Waits up to 15 s for the condition.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 15000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// The X screensaver daemon on the test's server, with the screensaver
+// installed as the current one for a home of the test's own. The daemon
+// launches no display modes for root, so under root it runs as "nobody".
+class PlayerDaemonTest : public PlayerXvfbTest {
+protected:
+    void SetUp() override
+    {
+        PlayerXvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
+            GTEST_SKIP() << "the X screensaver daemon is not installed (package xscreensaver)";
+        if (::geteuid() == 0) {
+            const passwd* user = ::getpwnam("nobody");
+            if (!user)
+                GTEST_SKIP() << "running as root, and there is no user \"nobody\" to run the daemon as";
+            FUid = user->pw_uid;
+            FGid = user->pw_gid;
+            if (!OnPath("setpriv"))
+                GTEST_SKIP() << "running as root, and setpriv (package util-linux) is missing to run the daemon "
+                                "as \"nobody\"";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (FDaemon.state() != QProcess::NotRunning) {
+            RunTool("xscreensaver-command", {"-exit"});
+            if (!FDaemon.waitForFinished(5000)) {
+                FDaemon.kill();
+                FDaemon.waitForFinished(5000);
+            }
+        }
+        for (pid_t pid : ProcessesOf(FInstalled))
+            ::kill(pid, SIGKILL);
+        PlayerXvfbTest::TearDown();
+    }
+
+    // The command line that runs ARGS as the daemon's user.
+    QStringList AsDaemonUser(const QStringList& args) const
+    {
+        if (::geteuid() != 0)
+            return args;
+        return QStringList{"setpriv", "--reuid=" + QString::number(FUid), "--regid=" + QString::number(FGid),
+                           "--clear-groups", "--"} +
+               args;
+    }
+
+    std::string DaemonLog() { return FLog += FDaemon.readAll().toStdString(), FLog; }
+
+    QProcess FDaemon;
+    std::string FLog;
+    std::string FInstalled;
+    uid_t FUid = 0;
+    gid_t FGid = 0;
+};
+
+TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNothing)
+{
+    const QString scr = BuildScreenSaver();
+    const QString home = FDir.filePath("home"), data = FDir.filePath("data"), config = FDir.filePath("config");
+    for (const QString& folder : {home, data, config})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // The daemon's own settings stay quiet: no fading, no splash, no lock.
+    {
+        QFile settings(home + "/.xscreensaver");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("fade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\nlock:\t\tFalse\n");
+    }
+
+    // Installed as the user would, with this home and data folder; the
+    // daemon's settings window (when installed) is kept off the screen.
+    const std::string saved[] = {std::getenv("HOME"), std::getenv("XDG_DATA_HOME"), std::getenv("PATH")};
+    ::setenv("HOME", home.toLocal8Bit().constData(), 1);
+    ::setenv("XDG_DATA_HOME", data.toLocal8Bit().constData(), 1);
+    ::setenv("PATH", FDir.filePath("no-programs").toLocal8Bit().constData(), 1);
+    try {
+        FInstalled = CopyToScreenSaversFolder(scr.toStdString());
+        InstallAsCurrentScreenSaver(FInstalled);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ::setenv("HOME", saved[0].c_str(), 1);
+    ::setenv("XDG_DATA_HOME", saved[1].c_str(), 1);
+    ::setenv("PATH", saved[2].c_str(), 1);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(FInstalled, (data + "/nocteva/screensavers/Crimson.scr").toStdString());
+
+    QProcessEnvironment env = Environment(QString::fromStdString(GDisplay));
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", data);
+    env.insert("XDG_CONFIG_HOME", config);
+    if (::geteuid() == 0) {
+        // Everything the daemon and the player use becomes the user's.
+        for (QDirIterator it(FDir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            ASSERT_EQ(::lchown(it.next().toLocal8Bit().constData(), FUid, FGid), 0);
+        ASSERT_EQ(::chown(FDir.path().toLocal8Bit().constData(), FUid, FGid), 0);
+        const QStringList test = AsDaemonUser({"test", "-w", home, "-a", "-x", QString::fromStdString(FInstalled)});
+        QProcess probe;
+        probe.start(test.first(), test.mid(1));
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "running as root, and the user \"nobody\" cannot reach the test's folder "
+                         << FDir.path().toStdString() << " (a TMPDIR it may not enter?)";
+    }
+
+    const QStringList daemon = AsDaemonUser({"xscreensaver", "-no-splash", "-verbose"});
+    FDaemon.setProcessEnvironment(env);
+    FDaemon.setProcessChannelMode(QProcess::MergedChannels);
+    FDaemon.start(daemon.first(), daemon.mid(1));
+    ASSERT_TRUE(FDaemon.waitForStarted(10000));
+    // The daemon answers once it watches the screen.
+    ASSERT_TRUE(WaitFor([&] { return RunTool("xscreensaver-command", {"-time"}) == 0; })) << DaemonLog();
+
+    ASSERT_EQ(RunTool("xscreensaver-command", {"-activate"}), 0) << DaemonLog();
+    std::vector<pid_t> players;
+    ASSERT_TRUE(WaitFor([&] { return !(players = ProcessesOf(FInstalled)).empty(); })) << DaemonLog();
+    const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
+    ASSERT_GT(shot.Width, 0);
+    // The frame, stretched over the daemon's window.
+    EXPECT_TRUE(IsRed(shot.Pixel(shot.Width / 2, shot.Height / 2)) && IsRed(shot.Pixel(2, 2)) &&
+                IsRed(shot.Pixel(shot.Width - 3, shot.Height - 3)))
+        << std::hex << shot.Pixel(shot.Width / 2, shot.Height / 2) << "\n" << DaemonLog();
+    EXPECT_THAT(Entries(WorkFolder()), ::testing::Not(::testing::IsEmpty())); // the slide's picture
+
+    ASSERT_EQ(RunTool("xscreensaver-command", {"-deactivate"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(FInstalled).empty(); })) << DaemonLog();
+    EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+    EXPECT_FALSE(IsRed(Screenshot().Pixel(shot.Width / 2, shot.Height / 2)));
+    EXPECT_THAT(DaemonLog(), ::testing::Not(HasSubstr("not launching hacks")));
 }
 
 } // namespace
