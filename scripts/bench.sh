@@ -10,7 +10,13 @@
 #  3. saving, loading and building a project with about 300 MB of media
 #     beside cp of the same file (each step the median of five runs into new
 #     targets), with the peak memory of each step (PROJECT_BENCH_MB=N
-#     changes the media size; 0 skips it).
+#     changes the media size; 0 skips it);
+#  4. the player's start with a screensaver carrying about 100 MB of media,
+#     on an Xvfb of its own: from the start of the process to the first
+#     frame on the screen (the drawn pixel, polled) for the daemon's window
+#     (--root) and the show window (/s), beside cp of the screensaver file
+#     and the same player with an empty show, with the peak memory of the
+#     running show (PLAYER_BENCH_MB=N changes the media size; 0 skips it).
 # Run it on a quiet machine: other work on the cores shows in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,11 +25,16 @@ JOBS="${JOBS:-2}"
 bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
-cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench project_io_bench
+cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench project_io_bench \
+  player_start_bench
 build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
 build-bench/bench/playback_bench --benchmark_min_time=0.3
 if [ "${PROJECT_BENCH_MB:-300}" != "0" ]; then
   echo
   build-bench/bin/project_io_bench --media-mb "${PROJECT_BENCH_MB:-300}" --dir "build-bench/project-io"
+fi
+if [ "${PLAYER_BENCH_MB:-100}" != "0" ]; then
+  echo
+  build-bench/bin/player_start_bench --media-mb "${PLAYER_BENCH_MB:-100}" --dir "build-bench/player-start"
 fi
