@@ -543,19 +543,19 @@ TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNot
 
     // Installed as the user would, with this home and data folder; the
     // daemon's settings window (when installed) is kept off the screen.
-    const std::string saved[] = {std::getenv("HOME"), std::getenv("XDG_DATA_HOME"), std::getenv("PATH")};
-    ::setenv("HOME", home.toLocal8Bit().constData(), 1);
-    ::setenv("XDG_DATA_HOME", data.toLocal8Bit().constData(), 1);
-    ::setenv("PATH", FDir.filePath("no-programs").toLocal8Bit().constData(), 1);
+    const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("PATH")};
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    qputenv("PATH", FDir.filePath("no-programs").toLocal8Bit());
     try {
         FInstalled = CopyToScreenSaversFolder(scr.toStdString());
         InstallAsCurrentScreenSaver(FInstalled);
     } catch (const Exception& e) {
         ADD_FAILURE() << e.what();
     }
-    ::setenv("HOME", saved[0].c_str(), 1);
-    ::setenv("XDG_DATA_HOME", saved[1].c_str(), 1);
-    ::setenv("PATH", saved[2].c_str(), 1);
+    qputenv("HOME", saved[0]);
+    qputenv("XDG_DATA_HOME", saved[1]);
+    qputenv("PATH", saved[2]);
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(FInstalled, (data + "/nocteva/screensavers/Crimson.scr").toStdString());
 
