@@ -1,12 +1,15 @@
 // Whole projects for the project fuzz target, made with the real model and
 // sequence classes: every sequence kind with every transition kind, B-spline
 // flight paths, pictures, a movie, music and sound, an embedded font and the
-// wave placeholder; as a project file and as screensaver data.
+// wave placeholder carrying a list of figures; as a project file and as
+// screensaver data.
 
 #include "core/graphics/BSpline.h"
+#include "core/graphics/GraphicObjects.h"
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
+#include "core/persistence/PropertyBag.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/Streams.h"
 #include "core/playback/PlaybackClasses.h"
@@ -40,6 +43,25 @@ void SetPath(TBSpline& path)
         path.Add(p);
     path.SetDegree(3);
 }
+
+// A wave sequence whose configuration object is a list of figures. The wave
+// sequence keeps whatever object its data holds there but offers no way to
+// set one, so this writes it; it reads back as a plain wave sequence (the
+// class written is the base class's).
+class TSeedWaveSequence : public TPSSSWaveSequence {
+public:
+    void WriteInnerProperties(TPropertyBag& bag) const override
+    {
+        TScreenSaverSequence::WriteInnerProperties(bag);
+        TFigureList figures;
+        auto shape = std::make_unique<TDIBShape>();
+        shape->SetSize(TPoint{4, 2});
+        shape->SetPosition(TPoint{10, 20});
+        figures.Add(std::move(shape));
+        figures.Add(std::make_unique<TFigure>());
+        bag.WriteObjectValue("WaveCfg", &figures);
+    }
+};
 
 void SaveFile(const TScreenSaverProject& project, const std::string& file)
 {
@@ -99,6 +121,7 @@ void WriteProjectSeeds(const std::string& dir, const std::string& fixtures)
     project.InsertSequence(list.Count() - 1, std::move(flying));
 
     project.InsertSequence(list.Count() - 1, Named<TPSSSWaveSequence>("Waves", 1000));
+    project.InsertSequence(list.Count() - 1, Named<TSeedWaveSequence>("Waves with figures", 1000));
     project.InsertSequence(list.Count() - 1, Named<TPauseSequence>("Pause", 500));
 
     // A page for each transition kind, the transition leading into it.
