@@ -6,7 +6,8 @@
 //   - as the data a screensaver file carries: the description, then the
 //     project.
 // What was read is copied, timed and saved again, and the saved bytes must
-// read back. Damage must end in a nocteva::Exception or a false; a crash, a
+// read back; once the project is gone no working file of it may remain (when
+// TMPDIR names a folder of the run's own). Damage must end in a nocteva::Exception or a false; a crash, a
 // hang, another exception or an allocation out of proportion to the input is
 // a finding. Fonts install through a GUI application on the offscreen
 // platform, as in the editor.
@@ -23,11 +24,39 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
 using namespace nocteva;
+namespace fs = std::filesystem;
+
+// Files in TMPDIR before the first input; empty when TMPDIR is not set.
+fs::path WorkingFolder;
+std::set<fs::path> FilesBefore;
+
+std::set<fs::path> FilesIn(const fs::path& folder)
+{
+    std::set<fs::path> files;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+        if (!e.is_directory())
+            files.insert(e.path());
+    return files;
+}
+
+void CheckNoWorkingFilesLeft()
+{
+    if (WorkingFolder.empty())
+        return;
+    for (const fs::path& f : FilesIn(WorkingFolder))
+        if (!FilesBefore.count(f)) {
+            std::fprintf(stderr, "fuzz_project: working file left behind: %s\n", f.c_str());
+            std::abort();
+        }
+}
 
 void Setup()
 {
@@ -40,6 +69,10 @@ void Setup()
     new QGuiApplication(argc, argv); // lives for the whole run
     SetDialogPresenter({[](const std::string&, const std::string&, unsigned) { return 0; }, {}});
     RegisterAllClasses();
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
+        WorkingFolder = tmp;
+        FilesBefore = FilesIn(WorkingFolder);
+    }
 }
 
 // Uses what was read the way the programs do, then saves it: the saved bytes
@@ -95,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadProject(data, size, [](TPropertyBag&, std::uint8_t, const std::string&) {});
     ReadProject(data, size, {});
     ReadScreenSaverData(data, size);
+    CheckNoWorkingFilesLeft();
     return 0;
 }
