@@ -3,10 +3,15 @@ add_library(nocteva_warnings INTERFACE)
 target_compile_options(nocteva_warnings INTERFACE -Wall -Wextra)
 
 add_library(nocteva_sanitizers INTERFACE)
-if(NOCTEVA_SANITIZE)
+if(NOCTEVA_SANITIZE OR NOCTEVA_FUZZ)
   target_compile_options(nocteva_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(nocteva_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+if(NOCTEVA_FUZZ)
+  # Every library carries libFuzzer's coverage counters; only the fuzz
+  # targets link the fuzzer itself (fuzz/).
+  target_compile_options(nocteva_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 add_library(nocteva_options INTERFACE)

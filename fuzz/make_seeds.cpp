@@ -11,6 +11,11 @@
 
 using namespace nocteva;
 
+#ifdef NOCTEVA_PROJECT_SEEDS
+// make_project_seeds.cpp, in the configuration with Qt.
+void WriteProjectSeeds(const std::string& dir, const std::string& fixtures);
+#endif
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -68,5 +73,8 @@ int main(int argc, char** argv)
         const std::uint8_t trailer[16] = {9, 0, 0, 0, 0, 0, 0, 0, 'A', 'P', 'P', 'D', 'A', 'T', 'A', 0};
         f.WriteBuffer(trailer, 16);
     }
+#ifdef NOCTEVA_PROJECT_SEEDS
+    WriteProjectSeeds(dir, NOCTEVA_FIXTURES_DIR);
+#endif
     return 0;
 }

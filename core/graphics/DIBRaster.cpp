@@ -3,9 +3,6 @@
 #include "core/graphics/FrameMemory.h"
 #include "core/graphics/Kernels.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -45,85 +42,12 @@ TDIBRaster::TDIBRaster(std::int32_t AWidth, std::int32_t AHeight)
     std::memset(FBits, 0, bytes);
     FWidth = w;
     FHeight = h;
-    FCanvas = std::make_unique<TCanvas>(FBits, FWidth, FHeight);
 }
 
 TDIBRaster::~TDIBRaster()
 {
-    FCanvas.reset();
+    FCanvas.reset(); // the canvas paints on the pixels: it goes first
     FreeFrameMemory(FBits);
-}
-
-QImage& TDIBRaster::Image()
-{
-    static QImage none;
-    return FCanvas ? FCanvas->Image() : none;
-}
-
-// ---- output
-
-void TDIBRaster::PaintTo(QPainter& target, int DestX, int DestY, int AWidth, int AHeight, int SrcX, int SrcY) const
-{
-    if (!FCanvas)
-        return;
-    target.drawImage(QPoint(DestX, DestY), FCanvas->Image(), QRect(SrcX, SrcY, AWidth, AHeight));
-}
-
-void TDIBRaster::StretchPaintTo(QPainter& target, int DestX, int DestY, int DestWidth, int DestHeight, int SrcX,
-                                int SrcY, int SrcWidth, int SrcHeight, TStretchMode StretchMode) const
-{
-    if (!FCanvas || DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0)
-        return;
-    target.save();
-    target.setRenderHint(QPainter::SmoothPixmapTransform, StretchMode == TStretchMode::smHalftone);
-    target.setCompositionMode(QPainter::CompositionMode_Source);
-    target.drawImage(QRect(DestX, DestY, DestWidth, DestHeight), FCanvas->Image(),
-                     QRect(SrcX, SrcY, SrcWidth, SrcHeight));
-    target.restore();
-}
-
-void TDIBRaster::StretchPaintTo(QImage& target, int DestX, int DestY, int DestWidth, int DestHeight, int SrcX,
-                                int SrcY, int SrcWidth, int SrcHeight, TStretchMode StretchMode) const
-{
-    if (!FCanvas || DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0)
-        return;
-    const bool plain = StretchMode == TStretchMode::smColorOnColor &&
-                       (target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32) &&
-                       SrcX >= 0 && SrcY >= 0 && SrcX + SrcWidth <= FWidth && SrcY + SrcHeight <= FHeight;
-    if (!plain) {
-        QPainter p(&target);
-        StretchPaintTo(p, DestX, DestY, DestWidth, DestHeight, SrcX, SrcY, SrcWidth, SrcHeight, StretchMode);
-        return;
-    }
-    // Nearest neighbour, sampled at the centre of each target pixel, in
-    // 32.32 fixed point. Consecutive target rows from the same source row
-    // are copied from the row just made.
-    const int x0 = std::max(DestX, 0), x1 = std::min(DestX + DestWidth, target.width());
-    const int y0 = std::max(DestY, 0), y1 = std::min(DestY + DestHeight, target.height());
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    const std::uint64_t stepX = (static_cast<std::uint64_t>(SrcWidth) << 32) / static_cast<std::uint64_t>(DestWidth);
-    const std::uint64_t stepY = (static_cast<std::uint64_t>(SrcHeight) << 32) / static_cast<std::uint64_t>(DestHeight);
-    const std::uint64_t startX = stepX / 2 + stepX * static_cast<std::uint64_t>(x0 - DestX);
-    std::uint64_t accY = stepY / 2 + stepY * static_cast<std::uint64_t>(y0 - DestY);
-    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
-    int lastSrcRow = -1;
-    std::uint32_t* lastRow = nullptr;
-    for (int y = y0; y < y1; ++y, accY += stepY) {
-        const int sy = SrcY + std::min(static_cast<int>(accY >> 32), SrcHeight - 1);
-        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y)) + x0;
-        if (sy == lastSrcRow) {
-            std::memcpy(out, lastRow, rowBytes);
-            continue;
-        }
-        const std::uint32_t* in = FBits + static_cast<std::size_t>(sy) * FWidth + SrcX;
-        std::uint64_t accX = startX;
-        const int n = x1 - x0;
-        for (int x = 0; x < n; ++x, accX += stepX)
-            out[x] = in[static_cast<std::size_t>(accX >> 32)] | 0xFF000000u;
-        lastSrcRow = sy;
-        lastRow = out;
-    }
 }
 
 // ---- raster to raster
@@ -337,23 +261,6 @@ std::int32_t LerpRound(std::int32_t A, std::int32_t B, float T)
     const float a = static_cast<float>(A);
     const float d = static_cast<float>(B - A) * T;
     return Round(a + d);
-}
-
-std::unique_ptr<TDIBRaster> RasterFromGraphic(const TPicture& Graphic)
-{
-    auto raster = std::make_unique<TDIBRaster>(Graphic.Width, Graphic.Height);
-    if (raster->Canvas())
-        raster->Canvas()->Draw(0, 0, Graphic);
-    return raster;
-}
-
-TPoint MeasureText(const TFont& Font, const std::string& Text, std::uint32_t Alignment, std::int32_t FontHeight)
-{
-    TFont f = Font;
-    if (FontHeight != 0)
-        f.Height = FontHeight;
-    const QSize e = MeasureTextExtent(f, Text, tfNoPrefix | tfNoClip | tfCalcRect | (Alignment & tfAlignMask));
-    return TPoint{e.width() + 1, e.height() + 1};
 }
 
 } // namespace nocteva

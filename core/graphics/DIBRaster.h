@@ -5,12 +5,19 @@
 // free routines on rectangles, points and colours the effects and the
 // editor share.
 //
+// The pixel work needs no toolkit (DIBRaster.cpp, library nocteva_raster).
+// What draws through the toolkit - the canvas, the image over the pixels,
+// painting to a window, pictures and text - is in DIBRasterDrawing.cpp
+// (library nocteva_graphics_drawing); include DrawingSurface.h to use the
+// canvas.
+//
 // Rectangles here are inclusive: Right and Bottom name the last column and
 // row inside.
 
 #include "core/graphics/Processor.h"
-#include "core/platform/DrawingSurface.h"
 #include "core/platform/Exceptions.h"
+#include "core/platform/Font.h"
+#include "core/platform/Picture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +28,8 @@ class QPainter;
 class QImage;
 
 namespace nocteva {
+
+class TCanvas;
 
 class EGraphicException : public Exception {
 public:
@@ -58,8 +67,8 @@ public:
     const std::uint32_t* Bits() const { return FBits; }
     std::uint32_t& Pixel(std::int32_t x, std::int32_t y) { return FBits[static_cast<std::size_t>(y) * FWidth + x]; }
     const std::uint32_t& Pixel(std::int32_t x, std::int32_t y) const { return FBits[static_cast<std::size_t>(y) * FWidth + x]; }
-    // Absent when the raster has no pixels.
-    TCanvas* Canvas() { return FCanvas.get(); }
+    // Absent when the raster has no pixels. Made on first use.
+    TCanvas* Canvas();
     TRect BoundsRect() const { return TRect{0, 0, FWidth - 1, FHeight - 1}; }
     TPoint MaxPoint() const { return TPoint{FWidth - 1, FHeight - 1}; }
 
@@ -100,7 +109,9 @@ private:
     std::int32_t FWidth = 0;
     std::int32_t FHeight = 0;
     std::uint32_t* FBits = nullptr;
-    std::unique_ptr<TCanvas> FCanvas;
+    // The drawing part sets the canvas and how to destroy it, so the pixel
+    // part links without it.
+    std::unique_ptr<TCanvas, void (*)(TCanvas*)> FCanvas{nullptr, nullptr};
 };
 
 // ---- free routines
@@ -135,6 +146,8 @@ constexpr std::uint32_t ColorToPixel(std::uint32_t C)
 }
 // Round(A + (B - A) * T) in single precision (Round truncates).
 std::int32_t LerpRound(std::int32_t A, std::int32_t B, float T);
+
+// ---- drawing part (nocteva_graphics_drawing)
 
 // A new raster of the picture's size (rounded up to even) with the picture
 // drawn at (0, 0).

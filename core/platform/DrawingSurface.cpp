@@ -14,15 +14,15 @@ QColor PlatformColorToQColor(std::uint32_t color)
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-QFont TFont::ToQFont() const
+QFont ToQFont(const TFont& font)
 {
-    QFont f(QString::fromStdString(Name));
-    if (Height != 0)
-        f.setPixelSize(Height < 0 ? -Height : Height);
-    f.setBold(Style & fsBold);
-    f.setItalic(Style & fsItalic);
-    f.setUnderline(Style & fsUnderline);
-    f.setStrikeOut(Style & fsStrikeOut);
+    QFont f(QString::fromStdString(font.Name));
+    if (font.Height != 0)
+        f.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    f.setBold(font.Style & fsBold);
+    f.setItalic(font.Style & fsItalic);
+    f.setUnderline(font.Style & fsUnderline);
+    f.setStrikeOut(font.Style & fsStrikeOut);
     return f;
 }
 
@@ -72,7 +72,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
 {
     const QString s = QString::fromStdString(text);
     QPainter p(&FImage);
-    p.setFont(Font.ToQFont());
+    p.setFont(ToQFont(Font));
     const QFontMetrics fm = p.fontMetrics();
     const QRect cell(x, y, fm.horizontalAdvance(s), fm.height());
     if (BrushStyle == TBrushStyle::bsSolid)
@@ -85,7 +85,7 @@ int TCanvas::DrawText(const std::string& text, TPlatformRect& r, std::uint32_t f
 {
     const QString s = QString::fromStdString(text);
     QPainter p(&FImage);
-    p.setFont(Font.ToQFont());
+    p.setFont(ToQFont(Font));
     if (flags & tfCalcRect) {
         const QSize e = Extent(p.fontMetrics(), s, flags);
         r.Right = r.Left + e.width();
@@ -160,7 +160,7 @@ QSize MeasureTextExtent(const TFont& font, const std::string& text, std::uint32_
     static std::once_flag once;
     static std::unique_ptr<QImage> surface;
     std::call_once(once, [] { surface = std::make_unique<QImage>(1, 1, QImage::Format_RGB32); });
-    const QFontMetrics fm(font.ToQFont(), surface.get());
+    const QFontMetrics fm(ToQFont(font), surface.get());
     return Extent(fm, QString::fromStdString(text), flags);
 }
 

@@ -8,6 +8,7 @@
 // writes 0xFF into the fourth byte of the pixels it touches; that byte
 // carries no meaning in a raster.
 
+#include "core/platform/Font.h"
 #include "core/platform/Picture.h"
 
 #include <QFont>
@@ -23,21 +24,8 @@ namespace nocteva {
 // Converts a platform colour value 0x00BBGGRR.
 QColor PlatformColorToQColor(std::uint32_t color);
 
-// Font styles (bits).
-enum : std::uint32_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
-// A font as the system's classes describe one. Height < 0 is the character
-// height in pixels, Height > 0 the cell height (character plus internal
-// leading); 0 leaves the default size.
-struct TFont {
-    std::string Name = "DejaVu Sans";
-    std::int32_t Height = -11;
-    std::uint32_t Style = 0;
-    std::uint32_t Color = 0x00000000;
-
-    QFont ToQFont() const;
-    bool operator==(const TFont&) const = default;
-};
+// The toolkit font of a font value.
+QFont ToQFont(const TFont& font);
 
 // Text flags of DrawText and of text measuring.
 enum : std::uint32_t {

@@ -1,4 +1,5 @@
 #include "core/graphics/DIBRaster.h"
+#include "core/platform/DrawingSurface.h"
 
 #include <gtest/gtest.h>
 
