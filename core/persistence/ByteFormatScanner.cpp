@@ -432,7 +432,8 @@ std::int64_t TByteFormatScanner::Block(TScannedItem& block, std::int64_t sizePos
     // then fails at the size field of the outermost such block.
     block.Sort = TSort::Block;
     block.DataOffset = sizePos + BlockSizeFieldSize;
-    block.DataLength = size - BlockSizeFieldSize;
+    // A size below the size field's own (damage, reported below) leaves no contents.
+    block.DataLength = size < BlockSizeFieldSize ? 0 : size - BlockSizeFieldSize;
     block.Overrun = size > scope.End - sizePos;
     if (block.Overrun)
         block.OverrunEnd = scope.EndText();
