@@ -1,0 +1,154 @@
+#include "core/model/SetupInstall.h"
+
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/model/XScreenSaverConfig.h"
+#include "core/persistence/ByteFormatScanner.h"
+#include "core/platform/StagedFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace nocteva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view Extension = ".scr";
+// The longest file name the file systems take, in bytes.
+constexpr std::size_t MaxFileName = 255;
+
+bool Forbidden(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string AbsolutePath(const std::string& fileName)
+{
+    return fs::absolute(fileName).lexically_normal().string();
+}
+
+} // namespace
+
+std::string SafeScreenSaverFileName(const std::string& screenSaverName)
+{
+    std::string name;
+    name.reserve(screenSaverName.size());
+    for (std::size_t i = 0; i < screenSaverName.size(); ++i) {
+        const auto c = static_cast<unsigned char>(screenSaverName[i]);
+        // The control characters U+0080 to U+009F, as UTF-8.
+        if (c == 0xc2 && i + 1 < screenSaverName.size() &&
+            static_cast<unsigned char>(screenSaverName[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(screenSaverName[i + 1]) <= 0x9f) {
+            name += '_';
+            ++i;
+        } else {
+            name += Forbidden(c) ? '_' : static_cast<char>(c);
+        }
+    }
+    const std::size_t first = name.find_first_not_of(" .");
+    const std::size_t last = name.find_last_not_of(' ');
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    if (name.size() > MaxFileName - Extension.size()) {
+        std::size_t cut = MaxFileName - Extension.size();
+        // Not inside a UTF-8 sequence.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    if (name.empty())
+        name = "ScreenSaver";
+    return name + std::string(Extension);
+}
+
+std::string InstalledScreenSaverFileName(const TScreenSaverInfo& info)
+{
+    return ScreenSaversFolder() + "/" + SafeScreenSaverFileName(info.ScreenSaverName);
+}
+
+TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStream& carried, bool makeCurrent)
+{
+    const std::string folder = ScreenSaversFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw EFCreateError("Cannot create folder \"" + folder + "\". " + ec.message());
+    TSetupInstallResult result;
+    result.FileName = InstalledScreenSaverFileName(info);
+    TStagedFile staged(result.FileName);
+    {
+        TFileStream copy(staged.Path(), fmCreate);
+        copy.CopyFrom(carried, carried.Size() - carried.Position());
+        copy.Flush();
+    }
+    // Only a whole screensaver file goes in place: a copy that lost its end
+    // would not run.
+    try {
+        TFileStream copy(staged.Path(), fmOpenRead);
+        if (!FindApplicationData(copy))
+            throw EAppstreamError("The screensaver file the setup program carries is damaged: it has no data");
+    } catch (const EStreamDumpError& e) {
+        throw EAppstreamError("The screensaver file the setup program carries is damaged: " + e.Reason());
+    }
+    // The daemon runs the file itself.
+    fs::permissions(staged.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec, ec);
+    if (ec)
+        throw EFCreateError("Cannot create file \"" + result.FileName + "\". " + ec.message());
+    staged.Commit();
+    if (makeCurrent)
+        result.SettingsProgramStarted = InstallAsCurrentScreenSaver(result.FileName);
+    return result;
+}
+
+TSetupInstallResult InstallFromSetup(const std::string& setupFileName, bool makeCurrent)
+{
+    TScreenSaverInfo info;
+    const std::unique_ptr<TApplicationDataStream> data = LoadInstallerFile(setupFileName, info);
+    return InstallCarriedScreenSaver(info, *data, makeCurrent);
+}
+
+std::string TSetupUninstallResult::Report() const
+{
+    if (!FileRemoved && !SettingsEntryRemoved)
+        return "Nothing to remove: \"" + FileName + "\" is not installed.\n";
+    std::string report;
+    if (FileRemoved)
+        report += "Removed \"" + FileName + "\".\n";
+    if (SettingsEntryRemoved)
+        report += "Removed its entry from \"" + SettingsFileName + "\".\n";
+    return report;
+}
+
+TSetupUninstallResult UninstallFromSetup(const TScreenSaverInfo& info)
+{
+    TSetupUninstallResult result;
+    result.FileName = AbsolutePath(InstalledScreenSaverFileName(info));
+    result.SettingsFileName = XScreenSaverSettingsFileName();
+    // What is there before, to tell what goes.
+    std::error_code ec;
+    const bool fileThere = fs::exists(fs::symlink_status(result.FileName, ec));
+    bool entryThere = false;
+    if (std::ifstream in(result.SettingsFileName, std::ios::binary); in) {
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        try {
+            RemoveXScreenSaverProgram(text, result.FileName, &entryThere);
+        } catch (const EXScreenSaverConfigError& e) {
+            throw EXScreenSaverConfigError("The screensaver settings \"" + result.SettingsFileName +
+                                           "\" were left unchanged: " + e.what());
+        }
+    }
+    UninstallScreenSaver(result.FileName);
+    result.FileRemoved = fileThere;
+    result.SettingsEntryRemoved = entryThere;
+    return result;
+}
+
+} // namespace nocteva

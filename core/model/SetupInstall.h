@@ -1,0 +1,58 @@
+#pragma once
+// What a setup program does besides showing its steps: installing the
+// screensaver file it carries into the current user's screensaver folder,
+// and taking it out again.
+
+#include <string>
+
+namespace nocteva {
+
+class TScreenSaverInfo;
+class TStream;
+
+// The installed file's name for a screensaver name: NAME + ".scr", made a
+// plain file name. The name comes from the file the setup program carries,
+// so it must not reach outside the folder: path separators, control
+// characters and the characters other systems forbid in file names (which
+// the daemon's settings also cannot hold) become "_"; blanks around it and
+// dots in front go (no ".", "..", or hidden file); a name longer than a file
+// name may be is cut at a character boundary. An empty result gives
+// "ScreenSaver.scr".
+std::string SafeScreenSaverFileName(const std::string& screenSaverName);
+
+// ScreenSaversFolder + "/" + the safe file name of the description's name.
+std::string InstalledScreenSaverFileName(const TScreenSaverInfo& info);
+
+struct TSetupInstallResult {
+    std::string FileName;             // the installed file
+    bool SettingsProgramStarted = false; // made current and the daemon's settings program started
+};
+
+// Installs the screensaver file whose bytes run from CARRIED's position to
+// its end (a setup program's data stream behind the description) under the
+// description's safe name, with run bits; with makeCurrent it becomes the
+// current screensaver. The copy is staged beside the target and takes its
+// name only when complete and a screensaver file, replacing an earlier one;
+// otherwise nothing is left (EAppstreamError for bytes that are no
+// screensaver file, the file errors as they come).
+TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStream& carried, bool makeCurrent);
+// The same from a setup program's file; a file whose data cannot be read
+// fails as LoadInstallerFile does, before anything is written.
+TSetupInstallResult InstallFromSetup(const std::string& setupFileName, bool makeCurrent);
+
+struct TSetupUninstallResult {
+    std::string FileName;      // the installed file's path
+    std::string SettingsFileName;
+    bool FileRemoved = false;
+    bool SettingsEntryRemoved = false;
+    // One line for each thing removed, or one saying nothing was installed.
+    std::string Report() const;
+};
+
+// Removes the screensaver the description's setup program installs and its
+// entries in the daemon's settings (see UninstallScreenSaver), and tells
+// what was there. A settings file that cannot be read fails with
+// EXScreenSaverConfigError before anything is changed.
+TSetupUninstallResult UninstallFromSetup(const TScreenSaverInfo& info);
+
+} // namespace nocteva

@@ -1,0 +1,224 @@
+// Installing the screensaver a setup program carries, and removing it.
+
+#include "core/model/ApplicationData.h"
+#include "core/model/ModelClasses.h"
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/model/SetupInstall.h"
+#include "core/model/XScreenSaverConfig.h"
+#include "core/translation/Dictionary.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace nocteva;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+TEST(SetupInstall, TheInstalledNameIsAPlainFileName)
+{
+    const struct {
+        std::string Name, FileName;
+    } cases[] = {
+        {"Aurora", "Aurora.scr"},
+        {"Nacht über Berlin", "Nacht über Berlin.scr"},
+        {"../../.config/autostart/x", "_.._.config_autostart_x.scr"},
+        {"/etc/passwd", "_etc_passwd.scr"},
+        {"C:\\Windows\\x", "C__Windows_x.scr"},
+        {"a\"b*c?d<e>f|g:h", "a_b_c_d_e_f_g_h.scr"},
+        {"line\nbreak\ttab\x7f", "line_break_tab_.scr"},
+        {"c1\xc2\x85" "control", "c1_control.scr"},
+        {".", "ScreenSaver.scr"},
+        {"..", "ScreenSaver.scr"},
+        {".hidden", "hidden.scr"},
+        {"  padded  ", "padded.scr"},
+        {"", "ScreenSaver.scr"},
+        {" . . ", "ScreenSaver.scr"},
+        {std::string(300, 'x'), std::string(251, 'x') + ".scr"},
+        // Cut at a character boundary: 250 bytes, then a two-byte character.
+        {std::string(250, 'x') + "ää", std::string(250, 'x') + ".scr"},
+    };
+    for (const auto& c : cases) {
+        const std::string fileName = SafeScreenSaverFileName(c.Name);
+        EXPECT_EQ(fileName, c.FileName) << c.Name;
+        EXPECT_LE(fileName.size(), 255u);
+        // The daemon's settings can hold the name as the entry's name.
+        EXPECT_NO_THROW(XScreenSaverEntry(fs::path(fileName).stem().string(), "/s/" + fileName)) << c.Name;
+    }
+}
+
+class SetupInstallFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterModelClasses();
+        InitializeTranslation();
+    }
+
+    void SetUp() override
+    {
+        for (const char* name : {"HOME", "PATH"})
+            FSaved.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
+        fs::create_directories(Home());
+        ::setenv("HOME", Home().c_str(), 1);
+        // No settings program of the daemon to start.
+        ::setenv("PATH", "/nonexistent", 1);
+        fs::create_directories(FScratch.Path / "programs" / "System");
+        WriteFile(FScratch.Path / "programs" / "System" / "ScreenSaver", "\x7f" "ELF player template");
+        WriteFile(FScratch.Path / "programs" / "System" / "Ostrelle", "\x7f" "ELF installer template, longer");
+        SetProgramFolder((FScratch.Path / "programs").string());
+        SetScreenSaversFolder(Installed().string());
+        fs::create_directories(FScratch.Path / "out");
+
+        FProject.SetName("Aurora");
+        // A name from the file that would leave the folder.
+        FProject.ScreenSaverInfo().ScreenSaverName = "Aurora/../Night";
+        auto sequence = std::make_unique<TSequence>();
+        sequence->SetDuration(4000);
+        FProject.InsertSequence(FProject.Sequences().Count() - 1, std::move(sequence));
+        BuildScreenSaver(FProject, Scr().string());
+        BuildSetupFromProject(FProject, Setup().string());
+    }
+
+    void TearDown() override
+    {
+        SetProgramFolder({});
+        SetScreenSaversFolder({});
+        for (const auto& [name, value] : FSaved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    fs::path Home() const { return FScratch.Path / "home"; }
+    fs::path Settings() const { return Home() / ".xscreensaver"; }
+    fs::path Installed() const { return FScratch.Path / "screensavers"; }
+    fs::path Target() const { return Installed() / "Aurora_.._Night.scr"; }
+    fs::path Scr() const { return FScratch.Path / "out" / "Aurora.scr"; }
+    fs::path Setup() const { return FScratch.Path / "out" / "Setup_Aurora"; }
+
+    test::TScratchFolder FScratch{"setup-install"};
+    std::vector<std::pair<std::string, std::string>> FSaved;
+    TScreenSaverProject FProject;
+};
+
+TEST_F(SetupInstallFiles, InstallsTheBuiltScreenSaverByteForByteAndUninstalls)
+{
+    const std::string settings = "programs: maze -root\n";
+    WriteFile(Settings(), settings);
+    // An earlier install is replaced.
+    fs::create_directories(Installed());
+    WriteFile(Target(), std::string(100000, 'o'));
+
+    TSetupInstallResult result = InstallFromSetup(Setup().string(), false);
+    EXPECT_EQ(result.FileName, Target().string());
+    EXPECT_FALSE(result.SettingsProgramStarted);
+    EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
+    EXPECT_NE(fs::status(Target()).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_THAT(FolderEntries(Installed()), ElementsAre("Aurora_.._Night.scr"));
+    EXPECT_EQ(ReadFile(Settings()), settings);
+
+    // As the current screensaver: the same file, listed and selected.
+    result = InstallFromSetup(Setup().string(), true);
+    EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
+    const std::vector<TXScreenSaverProgram> programs = XScreenSaverPrograms(ReadFile(Settings()));
+    ASSERT_EQ(programs.size(), 2u);
+    EXPECT_EQ(programs[1].Name, "Aurora_.._Night");
+    EXPECT_EQ(programs[1].Program, Target().string());
+    EXPECT_THAT(ReadFile(Settings()), HasSubstr("mode:\t\tone"));
+
+    TScreenSaverInfo info;
+    info.ScreenSaverName = FProject.ScreenSaverInfo().ScreenSaverName;
+    const TSetupUninstallResult removed = UninstallFromSetup(info);
+    EXPECT_TRUE(removed.FileRemoved);
+    EXPECT_TRUE(removed.SettingsEntryRemoved);
+    EXPECT_EQ(removed.Report(), "Removed \"" + Target().string() + "\".\nRemoved its entry from \"" +
+                                    Settings().string() + "\".\n");
+    EXPECT_THAT(FolderEntries(Installed()), IsEmpty());
+    EXPECT_EQ(XScreenSaverPrograms(ReadFile(Settings())).size(), 1u);
+
+    // Again: nothing is there, and it says so.
+    const TSetupUninstallResult again = UninstallFromSetup(info);
+    EXPECT_FALSE(again.FileRemoved);
+    EXPECT_FALSE(again.SettingsEntryRemoved);
+    EXPECT_THAT(again.Report(), HasSubstr("Nothing to remove"));
+
+    // Installed without making it current: only the file goes.
+    InstallFromSetup(Setup().string(), false);
+    const TSetupUninstallResult fileOnly = UninstallFromSetup(info);
+    EXPECT_TRUE(fileOnly.FileRemoved);
+    EXPECT_FALSE(fileOnly.SettingsEntryRemoved);
+    EXPECT_EQ(fileOnly.Report(), "Removed \"" + Target().string() + "\".\n");
+}
+
+TEST_F(SetupInstallFiles, ADamagedSetupInstallsNothingAndKeepsAnEarlierInstall)
+{
+    // Cut in the middle: the data cannot be found.
+    const std::string whole = ReadFile(Setup());
+    const fs::path cut = FScratch.Path / "out" / "Setup_Cut";
+    WriteFile(cut, whole.substr(0, whole.size() / 2));
+    EXPECT_THROW(InstallFromSetup(cut.string(), true), Exception);
+    EXPECT_THAT(FolderEntries(Installed()), IsEmpty());
+    EXPECT_FALSE(fs::exists(Settings()));
+
+    // Bytes behind the description that are no whole screensaver file (here
+    // the carried file without its end) are not installed, and the
+    // screensaver installed before stays.
+    InstallFromSetup(Setup().string(), false);
+    TScreenSaverInfo info;
+    std::unique_ptr<TApplicationDataStream> data = LoadInstallerFile(Setup().string(), info);
+    const fs::path shortened = FScratch.Path / "out" / "shortened";
+    {
+        std::string carried(static_cast<std::size_t>(data->Size() - data->Position()), '\0');
+        data->ReadBuffer(carried.data(), static_cast<std::int64_t>(carried.size()));
+        WriteFile(shortened, carried.substr(0, carried.size() - 3));
+    }
+    TFileStream source(shortened.string(), fmOpenRead);
+    EXPECT_THROW(InstallCarriedScreenSaver(info, source, true), EAppstreamError);
+    EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
+    EXPECT_THAT(FolderEntries(Installed()), ElementsAre("Aurora_.._Night.scr"));
+    EXPECT_FALSE(fs::exists(Settings()));
+}
+
+TEST_F(SetupInstallFiles, AnUnreadableSettingsFileStopsTheUninstallBeforeAnyChange)
+{
+    InstallFromSetup(Setup().string(), false);
+    const std::string garbage = "mode: one\nnot a setting\n";
+    WriteFile(Settings(), garbage);
+    TScreenSaverInfo info;
+    info.ScreenSaverName = FProject.ScreenSaverInfo().ScreenSaverName;
+    EXPECT_THROW(UninstallFromSetup(info), EXScreenSaverConfigError);
+    EXPECT_TRUE(fs::exists(Target()));
+    EXPECT_EQ(ReadFile(Settings()), garbage);
+}
+
+} // namespace
