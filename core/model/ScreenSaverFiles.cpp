@@ -136,10 +136,6 @@ std::string EditedSettings(const TSettingsFile& file, TEditText edit)
     }
 }
 
-std::string AbsolutePath(const std::string& fileName)
-{
-    return fs::absolute(fileName).lexically_normal().string();
-}
 
 // A file being built: a copy of a program template staged beside the
 // target. It takes the target's name on Commit; otherwise it is removed, so
@@ -404,30 +400,43 @@ std::string XScreenSaverSettingsFileName()
     return HomeFolder() + "/.xscreensaver";
 }
 
-std::string CopyToScreenSaversFolder(const std::string& fileName)
+std::string AbsolutePath(const std::string& fileName)
+{
+    return fs::absolute(fileName).lexically_normal().string();
+}
+
+void WriteToScreenSaversFolder(TStream& source, std::int64_t count, const std::string& target,
+                               const std::function<void(const std::string& stagedFile)>& check)
 {
     const std::string folder = ScreenSaversFolder();
-    const std::string target = folder + "/" + fs::path(fileName).filename().string();
-    TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
         throw EFCreateError("Cannot create folder \"" + folder + "\". " + ec.message());
-    if (fs::equivalent(fileName, target, ec))
-        return target;
-    ec.clear();
     TStagedFile staged(target);
     {
         TFileStream copy(staged.Path(), fmCreate);
-        copy.CopyFrom(source, 0);
+        copy.CopyFrom(source, count);
         copy.Flush();
     }
+    if (check)
+        check(staged.Path());
     // The daemon runs the file itself.
     fs::permissions(staged.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec, ec);
     if (ec)
         throw EFCreateError("Cannot create file \"" + target + "\". " + ec.message());
     staged.Commit();
+}
+
+std::string CopyToScreenSaversFolder(const std::string& fileName)
+{
+    const std::string target = ScreenSaversFolder() + "/" + fs::path(fileName).filename().string();
+    TFileStream source(fileName, fmOpenRead | fmShareDenyWrite);
+    std::error_code ec;
+    if (fs::equivalent(fileName, target, ec))
+        return target;
+    WriteToScreenSaversFolder(source, 0, target);
     return target;
 }
 

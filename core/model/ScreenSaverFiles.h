@@ -9,6 +9,7 @@
 #include "core/model/ApplicationData.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace nocteva {
 
 class TScreenSaverInfo;
+class TStream;
 class TScreenSaverProject;
 
 // What a file of this product is, told by its bytes (never by its name): a
@@ -108,6 +110,14 @@ std::string XScreenSaverSettingsFileName();
 // copy is written under a temporary name beside it and takes its name only
 // when complete, replacing an earlier one.
 std::string CopyToScreenSaversFolder(const std::string& fileName);
+// Writes COUNT bytes of SOURCE, from its position, as the screensaver file
+// TARGET in the per-user folder (made when missing): staged beside it,
+// runnable, and put in place only after CHECK (when given) accepted the
+// staged file, so a failed install never leaves a partial file.
+void WriteToScreenSaversFolder(TStream& source, std::int64_t count, const std::string& target,
+                               const std::function<void(const std::string& stagedFile)>& check = {});
+// A path made absolute and normal, as installed files are named.
+std::string AbsolutePath(const std::string& fileName);
 
 // Makes the screensaver file the current screensaver of the X screensaver
 // daemon: its entry ("NAME" PATH --root, the name being the file name

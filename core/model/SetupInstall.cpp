@@ -30,11 +30,6 @@ bool Forbidden(unsigned char c)
     return c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-std::string AbsolutePath(const std::string& fileName)
-{
-    return fs::absolute(fileName).lexically_normal().string();
-}
-
 } // namespace
 
 std::string SafeScreenSaverFileName(const std::string& screenSaverName)
@@ -75,34 +70,22 @@ std::string InstalledScreenSaverFileName(const TScreenSaverInfo& info)
 
 TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStream& carried, bool makeCurrent)
 {
-    const std::string folder = ScreenSaversFolder();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        throw EFCreateError("Cannot create folder \"" + folder + "\". " + ec.message());
     TSetupInstallResult result;
     result.FileName = InstalledScreenSaverFileName(info);
-    TStagedFile staged(result.FileName);
-    {
-        TFileStream copy(staged.Path(), fmCreate);
-        copy.CopyFrom(carried, carried.Size() - carried.Position());
-        copy.Flush();
-    }
-    // Only a whole screensaver file goes in place: a copy that lost its end
-    // would not run.
-    try {
-        TFileStream copy(staged.Path(), fmOpenRead);
-        if (!FindApplicationData(copy))
-            throw EAppstreamError("The screensaver file the setup program carries is damaged: it has no data");
-    } catch (const EStreamDumpError& e) {
-        throw EAppstreamError("The screensaver file the setup program carries is damaged: " + e.Reason());
-    }
-    // The daemon runs the file itself.
-    fs::permissions(staged.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec, ec);
-    if (ec)
-        throw EFCreateError("Cannot create file \"" + result.FileName + "\". " + ec.message());
-    staged.Commit();
+    WriteToScreenSaversFolder(carried, carried.Size() - carried.Position(), result.FileName,
+                              [](const std::string& stagedFile) {
+                                  // Only a whole screensaver file goes in place: a copy
+                                  // that lost its end would not run.
+                                  try {
+                                      TFileStream copy(stagedFile, fmOpenRead);
+                                      if (!FindApplicationData(copy))
+                                          throw EAppstreamError("The screensaver file the setup program "
+                                                                "carries is damaged: it has no data");
+                                  } catch (const EStreamDumpError& e) {
+                                      throw EAppstreamError(
+                                          "The screensaver file the setup program carries is damaged: " + e.Reason());
+                                  }
+                              });
     if (makeCurrent)
         result.SettingsProgramStarted = InstallAsCurrentScreenSaver(result.FileName);
     return result;
