@@ -1,36 +1,100 @@
-// Ostrelle: the setup program. The screensaver it installs travels inside its
-// own program file behind the description; this first form reads the
-// description and says what it carries.
+// Ostrelle: the setup program. A built setup program is a copy of it with a
+// screensaver's description and the whole screensaver file appended; run, it
+// leads the user through its steps and installs that file for the current
+// user. "--uninstall" takes the installed screensaver out again.
 
+#include "apps/installer/InstallerForms.h"
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
+#include "core/model/SetupInstall.h"
+#include "core/platform/Dialogs.h"
 #include "core/translation/Dictionary.h"
+#include "core/translation/MessageRoutines.h"
 
-#include <cstdint>
+#include <QApplication>
+#include <QScreen>
+
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
-int main()
+namespace nocteva {
+namespace {
+
+std::string ProgramName(const char* argv0)
+{
+    const char* slash = std::strrchr(argv0, '/');
+    return slash ? slash + 1 : argv0;
+}
+
+void PrintUsage(std::FILE* out, const std::string& program)
+{
+    std::fprintf(out,
+                 "Usage: %s [--uninstall]\n"
+                 "Without options it installs the screensaver it carries, step by step.\n"
+                 "  --uninstall  removes that screensaver and its entry in the screensaver\n"
+                 "               settings of the current user, and says what it removed\n",
+                 program.c_str());
+}
+
+int Uninstall(const std::string& program)
+{
+    try {
+        TScreenSaverInfo info;
+        LoadInstallerFile(ProgramFileName(), info);
+        std::fputs(UninstallFromSetup(info).Report().c_str(), stdout);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
+        return 1;
+    }
+}
+
+int RunWizard(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ostrelle"));
+    InitializeTranslation();
+    try {
+        TfrmInstaller window(ProgramFileName());
+        if (!window.HasDescription())
+            return 1; // the read error was shown
+        // Maximised, and placed over the whole screen but its last pixel row
+        // and column for window managers that do not maximise frameless
+        // windows.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            window.setGeometry(area.x(), area.y(), area.width() - 1, area.height() - 1);
+        }
+        window.showMaximized();
+        return application.exec();
+    } catch (const std::exception& e) {
+        // The program's own file could not be opened at all.
+        ApplicationMessageBox(e.what(), TranslateText("msgTitleError"), mbOK | mbIconError);
+        return 1;
+    }
+}
+
+} // namespace
+} // namespace nocteva
+
+int main(int argc, char** argv)
 {
     using namespace nocteva;
     RegisterModelClasses();
-    InitializeTranslation();
-    std::unique_ptr<TScreenSaverInfo> info;
-    std::unique_ptr<TApplicationDataStream> data;
-    std::int64_t carried = 0;
-    try {
-        // A failure to read is reported by the read itself.
-        if (!ReadInstallerInfo(info, data))
-            return 1;
-        carried = data->Size() - data->Position();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Ostrelle: %s\n", e.what());
-        return 1;
+    const std::string program = ProgramName(argc > 0 ? argv[0] : "Ostrelle");
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--uninstall") == 0)
+            return Uninstall(program);
+        if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+            PrintUsage(stdout, program);
+            return 0;
+        }
+        PrintUsage(stderr, program);
+        return 2;
     }
-    std::printf("Setup of the screensaver \"%s\" (%s %s): carries a screensaver file of %lld bytes\n",
-                info->ScreenSaverName.c_str(), info->ProductName.c_str(), info->ProductVersion.c_str(),
-                static_cast<long long>(carried));
-    return 0;
+    return RunWizard(argc, argv);
 }

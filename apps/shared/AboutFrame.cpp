@@ -286,10 +286,14 @@ void TfraAbout::pbLogoMouseMove(int x, int y)
     FLogo.Disturb(x, y);
 }
 
+QImage NoctevaLogoImage()
+{
+    return QImage::fromData(reinterpret_cast<const uchar*>(kNoctevaLogo), static_cast<int>(kNoctevaLogo_size), "PNG");
+}
+
 TPicture NoctevaLogoPicture()
 {
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(kNoctevaLogo), static_cast<int>(kNoctevaLogo_size),
-                                    "PNG");
+    QImage image = NoctevaLogoImage();
     TPicture picture;
     if (image.isNull())
         return picture;

@@ -14,6 +14,7 @@
 
 #include "core/platform/Picture.h"
 
+class QImage;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
@@ -135,5 +136,6 @@ private:
 
 // The product's logo picture, as shipped in the programs.
 TPicture NoctevaLogoPicture();
+QImage NoctevaLogoImage();
 
 } // namespace nocteva

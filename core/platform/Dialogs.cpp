@@ -52,7 +52,7 @@ const TButton kIgnore{QMessageBox::Ignore, idIgnore};
 const TButton kYes{QMessageBox::Yes, idYes};
 const TButton kNo{QMessageBox::No, idNo};
 
-// The buttons of each kind in their order; the first is the default button.
+// The buttons of each kind in their order.
 std::vector<TButton> ButtonsOf(unsigned flags)
 {
     switch (flags & mbButtonsMask) {
@@ -101,7 +101,8 @@ int ApplicationMessageBox(std::string_view text, std::string_view caption, unsig
     const std::vector<TButton> buttons = ButtonsOf(flags);
     for (const TButton& b : buttons)
         box.addButton(b.Button);
-    box.setDefaultButton(buttons.front().Button);
+    const std::size_t defaultIndex = (flags & mbDefButtonMask) >> 8;
+    box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0].Button);
     // Closing the box counts as Cancel where there is one, as No in a yes/no
     // box and as OK in a box with OK alone.
     for (const TButton& b : buttons)

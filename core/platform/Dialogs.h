@@ -24,6 +24,12 @@ constexpr unsigned mbIconQuestion = 0x20;
 constexpr unsigned mbIconWarning = 0x30;
 constexpr unsigned mbIconInformation = 0x40;
 constexpr unsigned mbIconMask = 0xF0;
+// The default button (next four bits): the first unless one of these names
+// another.
+constexpr unsigned mbDefButton1 = 0x000;
+constexpr unsigned mbDefButton2 = 0x100;
+constexpr unsigned mbDefButton3 = 0x200;
+constexpr unsigned mbDefButtonMask = 0xF00;
 
 // Results: the button pressed; 0 when no box could be shown.
 constexpr int idOK = 1;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace nocteva;
 
@@ -88,6 +90,26 @@ TEST(MessageRoutinesTest, InputQueryText)
         std::string name = "unnamed";
         EXPECT_FALSE(InputQueryText("", "msgEnterScreensaverName", name));
         EXPECT_EQ(presenter.Last.caption, "NoctevaEditor");
+    }
+}
+
+TEST(MessageRoutinesTest, RealMessageBoxHasTheDefaultButtonTheFlagsName)
+{
+    // The second button by the flags, the first when the flags name one the
+    // box does not have.
+    for (const auto& [flags, expected] : std::vector<std::pair<unsigned, QMessageBox::StandardButton>>{
+             {mbYesNo | mbDefButton2, QMessageBox::No},
+             {mbYesNoCancel | mbDefButton3, QMessageBox::Cancel},
+             {mbOK | mbDefButton3, QMessageBox::Ok}}) {
+        QMessageBox::StandardButton found = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            found = box->standardButton(box->defaultButton());
+            box->defaultButton()->click();
+        });
+        MessageBoxText("msgTitleAttention", "msgDiscardChanges", flags | mbIconQuestion);
+        EXPECT_EQ(found, expected) << flags;
     }
 }
 

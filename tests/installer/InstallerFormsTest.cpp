@@ -1,0 +1,460 @@
+// The setup program's steps on real widgets (offscreen): the ways through
+// them, what each step shows, and what installing leaves behind.
+
+#include "apps/installer/InstallerForms.h"
+#include "apps/installer/InstallerSteps.h"
+#include "core/model/ModelClasses.h"
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/model/XScreenSaverConfig.h"
+#include "core/platform/Dialogs.h"
+#include "core/translation/Dictionary.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace nocteva;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const test::TTestProgram kProgram(test::TApplicationKind::Widgets, [] {
+    RegisterModelClasses();
+    InitializeTranslation();
+});
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+// ---- the step sequence as plain code
+
+TEST(InstallerSteps, EachAnswerLeadsToItsStep)
+{
+    const struct {
+        int Step;
+        TStepResult Result;
+        bool AuthorsLicense;
+        int Expected;
+    } cases[] = {
+        {isWelcome, TStepResult::Next, true, isLicense},
+        {isLicense, TStepResult::Next, true, isAuthorsLicense},
+        {isLicense, TStepResult::Next, false, isInstallation}, // passed over forwards
+        {isAuthorsLicense, TStepResult::Next, true, isInstallation},
+        {isInstallation, TStepResult::Next, false, isFinished},
+        {isFinished, TStepResult::Next, false, isEnd},
+        {isInstallation, TStepResult::Back, true, isAuthorsLicense},
+        {isInstallation, TStepResult::Back, false, isLicense}, // passed over backwards
+        {isAuthorsLicense, TStepResult::Back, true, isLicense},
+        {isLicense, TStepResult::Back, false, isWelcome},
+        {isWelcome, TStepResult::Back, false, isWelcome},
+        {isWelcome, TStepResult::Cancel, true, isEnd},
+        {isInstallation, TStepResult::Cancel, false, isEnd},
+        {isEnd, TStepResult::Next, false, isEnd},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FollowingStep(c.Step, c.Result, c.AuthorsLicense), c.Expected)
+            << c.Step << " " << static_cast<int>(c.Result) << " " << c.AuthorsLicense;
+}
+
+TEST(InstallerSteps, OnlyALicenceWithTextBesidesBlanksAndControlsCounts)
+{
+    for (const char* blank : {"", " ", " \r\n\t ", "\x01\x7f \n"})
+        EXPECT_FALSE(HasAuthorsLicense(blank)) << blank;
+    for (const char* text : {"x", "  Be nice.\r\n", "\xc3\xa4"})
+        EXPECT_TRUE(HasAuthorsLicense(text)) << text;
+    EXPECT_EQ(StepCount(false), 4);
+    EXPECT_EQ(StepCount(true), 5);
+}
+
+TEST(InstallerSteps, TheDateReadsDayAbbreviatedMonthAndYear)
+{
+    TMonthNames names{"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    EXPECT_EQ(CreationDateText(46094.75, names), "13.Mrz.2026"); // 2026-03-13 18:00
+    EXPECT_EQ(CreationDateText(2.0, names), "01.Jan.1900");
+    EXPECT_EQ(CreationDateText(-1e300, names), "");
+}
+
+// ---- the windows
+
+// Answers every step window as it shows, in order, and notes what it showed.
+class TStepScript : public QObject {
+public:
+    using TAction = std::function<void(TfrmBaseInstallStep&)>;
+
+    explicit TStepScript(std::vector<TAction> actions) : FActions(std::move(actions))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TStepScript() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::string> Titles;
+    std::vector<std::string> Descriptions;
+    bool Finished() const { return FNext == FActions.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* step = dynamic_cast<TfrmBaseInstallStep*>(watched);
+        if (step == nullptr)
+            return false;
+        Titles.push_back(step->pnlTitle->text().toStdString());
+        Descriptions.push_back(step->txtDescription->toPlainText().toStdString());
+        QPointer<TfrmBaseInstallStep> window(step);
+        QTimer::singleShot(0, this, [this, window] {
+            if (!window || !window->isVisible())
+                return;
+            if (FNext < FActions.size()) {
+                FActions[FNext++](*window);
+            } else {
+                ADD_FAILURE() << "a step more than the script has: " << window->pnlTitle->text().toStdString();
+                window->done(0); // left as cancelled
+            }
+        });
+        return false;
+    }
+
+private:
+    std::vector<TAction> FActions;
+    std::size_t FNext = 0;
+};
+
+void Next(TfrmBaseInstallStep& step)
+{
+    EXPECT_TRUE(step.cmdNext->isEnabled());
+    step.cmdNext->click();
+}
+
+void Back(TfrmBaseInstallStep& step)
+{
+    ASSERT_TRUE(step.cmdPrev->isVisible());
+    step.cmdPrev->click();
+}
+
+void Cancel(TfrmBaseInstallStep& step)
+{
+    step.cmdCancel->click();
+}
+
+// A licence step: it always shows with the box cleared and next disabled,
+// and next follows the box.
+void Agree(TfrmBaseInstallStep& step)
+{
+    auto* licence = dynamic_cast<TfrmLicense*>(&step);
+    ASSERT_NE(licence, nullptr);
+    EXPECT_FALSE(licence->chkAgree->isChecked());
+    EXPECT_FALSE(licence->cmdNext->isEnabled());
+    licence->chkAgree->click();
+    EXPECT_TRUE(licence->cmdNext->isEnabled());
+    licence->chkAgree->click();
+    EXPECT_FALSE(licence->cmdNext->isEnabled());
+    licence->chkAgree->click();
+    licence->cmdNext->click();
+}
+
+// The installation step, with its box as given.
+TStepScript::TAction Install(bool makeCurrent)
+{
+    return [makeCurrent](TfrmBaseInstallStep& step) {
+        auto* install = dynamic_cast<TfrmInstallSaver*>(&step);
+        ASSERT_NE(install, nullptr);
+        EXPECT_TRUE(install->chkMakeActiveScreenSaver->isChecked()); // checked by default
+        install->chkMakeActiveScreenSaver->setChecked(makeCurrent);
+        install->cmdNext->click();
+    };
+}
+
+void Finish(TfrmBaseInstallStep& step)
+{
+    auto* finished = dynamic_cast<TfrmInstallationFinished*>(&step);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_FALSE(finished->cmdPrev->isVisible());
+    EXPECT_FALSE(finished->cmdCancel->isVisible());
+    EXPECT_EQ(finished->cmdNext->text(), "Ok");
+    finished->cmdNext->click();
+}
+
+class InstallerForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"HOME", "PATH"})
+            FSaved.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
+        fs::create_directories(Home());
+        ::setenv("HOME", Home().c_str(), 1);
+        // No settings program of the daemon to start.
+        ::setenv("PATH", "/nonexistent", 1);
+        fs::create_directories(FScratch.Path / "programs" / "System");
+        WriteFile(FScratch.Path / "programs" / "System" / "ScreenSaver", "\x7f" "ELF player template");
+        WriteFile(FScratch.Path / "programs" / "System" / "Ostrelle", "\x7f" "ELF installer template");
+        SetProgramFolder((FScratch.Path / "programs").string());
+        SetScreenSaversFolder(Installed().string());
+
+        FPrevious = SetDialogPresenter({[this](const std::string& caption, const std::string& text, unsigned flags) {
+                                            Messages.push_back(caption + ": " + text);
+                                            MessageFlags.push_back(flags);
+                                            if (Answers.empty())
+                                                return idOK;
+                                            const int answer = Answers.front();
+                                            Answers.erase(Answers.begin());
+                                            return answer;
+                                        },
+                                        {}});
+    }
+
+    void TearDown() override
+    {
+        SetDialogPresenter(FPrevious);
+        SetProgramFolder({});
+        SetScreenSaversFolder({});
+        for (const auto& [name, value] : FSaved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    // Builds the screensaver and the setup program of a one-sequence project.
+    void BuildSetup(const std::string& name, const std::string& creatorLicense)
+    {
+        TScreenSaverProject project;
+        project.SetName("Test");
+        project.ScreenSaverInfo().ScreenSaverName = name;
+        project.ScreenSaverInfo().CreatorLicense = creatorLicense;
+        project.ScreenSaverInfo().CreatorInfo()->FirstName = "Lena";
+        project.ScreenSaverInfo().CreatorInfo()->LastName = "Sommer";
+        project.ScreenSaverInfo().CreationDate = 46094.75; // 2026-03-13 18:00
+        project.ScreenSaverInfo().ProductName = "Nocteva";
+        project.ScreenSaverInfo().ProductVersion = "1.2.3";
+        auto sequence = std::make_unique<TSequence>();
+        sequence->SetDuration(4000);
+        project.InsertSequence(project.Sequences().Count() - 1, std::move(sequence));
+        BuildScreenSaver(project, Scr().string());
+        BuildSetupFromProject(project, Setup().string());
+    }
+
+    // Runs the setup program's windows through the script until they end.
+    void Run(TfrmInstaller& installer, TStepScript& script)
+    {
+        ASSERT_TRUE(installer.HasDescription());
+        installer.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished() && installer.CurrentStep() == isEnd; }, 20000));
+        QTest::qWait(10);
+    }
+
+    fs::path Home() const { return FScratch.Path / "home"; }
+    fs::path Settings() const { return Home() / ".xscreensaver"; }
+    fs::path Installed() const { return FScratch.Path / "screensavers"; }
+    fs::path Scr() const { return FScratch.Path / "Built.scr"; }
+    fs::path Setup() const { return FScratch.Path / "Setup_Built"; }
+
+    std::vector<int> Answers;
+    std::vector<std::string> Messages;
+    std::vector<unsigned> MessageFlags;
+
+    test::TScratchFolder FScratch{"installer-forms"};
+    std::vector<std::pair<std::string, std::string>> FSaved;
+    TDialogPresenter FPrevious;
+};
+
+const std::string kWelcome = "Welcome to this setup program";
+const std::string kLicence = "License Agreement";
+const std::string kAuthorsLicence = "Authors License Agreement";
+const std::string kInstallation = "Installation";
+const std::string kFinished = "Installation finished succesfully ";
+
+TEST_F(InstallerForms, FiveStepsWithTheAuthorsLicenceBackAndForthInstallingWithoutMakingItCurrent)
+{
+    BuildSetup("Aurora", "  Be nice to the aurora.\r\nSecond line.");
+    WriteFile(Settings(), "programs: maze -root\n");
+    TfrmInstaller installer(Setup().string());
+    // Back from the installation leads to the author's licence, which asks
+    // again; back from there to the product's licence, which asks again too.
+    TStepScript script({Next, Agree, Agree, Back, Back, Agree, Agree, Install(false), Finish});
+    Run(installer, script);
+
+    EXPECT_THAT(script.Titles, ElementsAre(kWelcome, kLicence, kAuthorsLicence, kInstallation, kAuthorsLicence,
+                                           kLicence, kAuthorsLicence, kInstallation, kFinished));
+    EXPECT_THAT(script.Descriptions[0], HasSubstr("control panel->software and select \"Aurora\"."));
+    EXPECT_THAT(script.Descriptions[1], HasSubstr("End-User Licence Agreement for Nocteva"));
+    EXPECT_THAT(script.Descriptions[1], HasSubstr("Open-source components:\n\n- Qt 6"));
+    EXPECT_EQ(script.Descriptions[2], "  Be nice to the aurora.\nSecond line."); // as typed
+    EXPECT_EQ(script.Descriptions.back(), "The screensaver \"Aurora\" was installed on your system.\n\n"
+                                          "Have much fun and enjoy your new screensaver!");
+    EXPECT_FALSE(installer.isVisible()); // the program ends with the steps
+
+    EXPECT_EQ(ReadFile(Installed() / "Aurora.scr"), ReadFile(Scr()));
+    EXPECT_EQ(installer.InstalledFile(), (Installed() / "Aurora.scr").string());
+    EXPECT_EQ(ReadFile(Settings()), "programs: maze -root\n");
+    EXPECT_THAT(Messages, IsEmpty());
+}
+
+TEST_F(InstallerForms, FourStepsWithoutTheAuthorsLicenceInstallingAsTheCurrentScreenSaver)
+{
+    BuildSetup("Borealis", " \r\n\t \r\n");
+    TfrmInstaller installer(Setup().string());
+    TStepScript script({Next, Agree, Back, Agree, Install(true), Finish});
+    Run(installer, script);
+
+    EXPECT_THAT(script.Titles, ElementsAre(kWelcome, kLicence, kInstallation, kLicence, kInstallation, kFinished));
+    EXPECT_EQ(ReadFile(Installed() / "Borealis.scr"), ReadFile(Scr()));
+    const std::vector<TXScreenSaverProgram> programs = XScreenSaverPrograms(ReadFile(Settings()));
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].Program, (Installed() / "Borealis.scr").string());
+    EXPECT_THAT(ReadFile(Settings()), HasSubstr("mode:\t\tone"));
+}
+
+TEST_F(InstallerForms, CancelAsksFirstAndEndsWithNothingInstalled)
+{
+    BuildSetup("Aurora", "");
+    TfrmInstaller installer(Setup().string());
+    // No keeps the step open; Yes ends the program.
+    Answers = {idNo, idYes};
+    TStepScript script({Next, [](TfrmBaseInstallStep& step) {
+                            step.cmdCancel->click();
+                            EXPECT_TRUE(step.isVisible());
+                            dynamic_cast<TfrmLicense&>(step).chkAgree->click();
+                            step.cmdNext->click();
+                        },
+                        Cancel});
+    Run(installer, script);
+
+    EXPECT_THAT(script.Titles, ElementsAre(kWelcome, kLicence, kInstallation));
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0], "Attention: Do you really want to cancel the installation?");
+    EXPECT_EQ(MessageFlags[0], mbYesNo | mbIconQuestion | mbDefButton2);
+    EXPECT_FALSE(installer.isVisible());
+    EXPECT_FALSE(fs::exists(Installed()) && !FolderEntries(Installed()).empty());
+    EXPECT_FALSE(fs::exists(Settings()));
+}
+
+TEST_F(InstallerForms, EscapeIsCancelOnTheStepsAndOkOnTheLast)
+{
+    BuildSetup("Aurora", "");
+    TfrmInstaller installer(Setup().string());
+    Answers = {idNo};
+    const auto escape = [](TfrmBaseInstallStep& step) { QTest::keyClick(&step, Qt::Key_Escape); };
+    TStepScript script({[&](TfrmBaseInstallStep& step) {
+                            escape(step); // answered No
+                            step.cmdNext->click();
+                        },
+                        Agree, Install(false), escape});
+    Run(installer, script);
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(script.Titles.back(), kFinished);
+    EXPECT_TRUE(fs::exists(Installed() / "Aurora.scr"));
+}
+
+TEST_F(InstallerForms, NamesFromTheFileInstallUnderAPlainFileNameAndShowAsStored)
+{
+    const struct {
+        std::string Name, FileName;
+    } cases[] = {
+        {"../../.config/autostart/evil", "_.._.config_autostart_evil.scr"},
+        {"/etc/passwd", "_etc_passwd.scr"},
+        {"..", "ScreenSaver.scr"},
+        {"Night\nSky", "Night_Sky.scr"},
+        {"Nacht über Berlin", "Nacht über Berlin.scr"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Installed());
+        BuildSetup(c.Name, "");
+        TfrmInstaller installer(Setup().string());
+        TStepScript script({Next, Agree, Install(false), Finish});
+        Run(installer, script);
+        EXPECT_THAT(FolderEntries(Installed()), ElementsAre(c.FileName)) << c.Name;
+        EXPECT_EQ(ReadFile(Installed() / c.FileName), ReadFile(Scr())) << c.Name;
+        ASSERT_FALSE(script.Descriptions.empty());
+        EXPECT_THAT(script.Descriptions.back(), HasSubstr("\"" + c.Name + "\"")) << c.Name;
+        EXPECT_EQ(installer.lblScreenSaverName->text().toStdString(), c.Name);
+    }
+    EXPECT_THAT(FolderEntries(FScratch.Path), ::testing::Not(::testing::Contains("evil.scr")));
+}
+
+TEST_F(InstallerForms, TheTitlePageShowsNameCreatorDateAndProduct)
+{
+    BuildSetup("Aurora", "");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TfrmInstaller installer(Setup().string());
+    TStepScript script({Cancel});
+    Answers = {idYes};
+    Run(installer, script);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(installer.lblScreenSaverName->text(), "Aurora");
+    EXPECT_EQ(installer.lblScreenSaverName->font().pixelSize(), 24);
+    // The locale's abbreviation, without its dot.
+    EXPECT_EQ(installer.lblCreatedBy->text(), "Created by Lena Sommer at 13.März.2026");
+    EXPECT_EQ(installer.lblProductName->text(), "Nocteva 1.2.3");
+    EXPECT_TRUE(installer.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(InstallerForms, AReadErrorIsShownAndLeavesNoDescription)
+{
+    BuildSetup("Aurora", "");
+    const std::string whole = ReadFile(Setup());
+    WriteFile(Setup(), whole.substr(0, whole.size() / 2));
+    TfrmInstaller installer(Setup().string());
+    EXPECT_FALSE(installer.HasDescription());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "Error: The screensaver data cannot be loaded.\r\n\r\nProbably the file was damaged.");
+    EXPECT_EQ(MessageFlags[0] & mbIconMask, mbIconError);
+}
+
+TEST_F(InstallerForms, AFailedInstallationIsShownAndTheStepsStop)
+{
+    BuildSetup("Aurora", "");
+    // The screensaver folder cannot be made: a file stands in its place.
+    WriteFile(Installed(), "not a folder");
+    TfrmInstaller installer(Setup().string());
+    TStepScript script({Next, Agree, Install(true)});
+    Run(installer, script);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_THAT(Messages[0], HasSubstr("Error: "));
+    EXPECT_EQ(MessageFlags[0] & mbIconMask, mbIconError);
+    EXPECT_EQ(script.Titles.back(), kInstallation); // no finish step
+    EXPECT_TRUE(installer.isVisible());             // the title page stays until closed
+    EXPECT_FALSE(fs::exists(Settings()));
+    QTest::keyClick(&installer, Qt::Key_Escape);
+    EXPECT_FALSE(installer.isVisible());
+}
+
+} // namespace
