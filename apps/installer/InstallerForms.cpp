@@ -125,6 +125,9 @@ TfrmBaseInstallStep::TfrmBaseInstallStep(QWidget* parent, std::string_view class
 void TfrmBaseInstallStep::AddBottomWidget(QWidget* widget)
 {
     FLayout->insertWidget(FLayout->count() - 1, widget);
+    // Tab goes through the window from top to bottom.
+    QWidget::setTabOrder(txtDescription, widget);
+    QWidget::setTabOrder(widget, cmdPrev);
 }
 
 void TfrmBaseInstallStep::SetTitle(const std::string& text)
