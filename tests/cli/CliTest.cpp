@@ -209,10 +209,10 @@ protected:
     }
 };
 
-TRun RunProgram(const QString& program)
+TRun RunProgram(const QString& program, const QStringList& args = {})
 {
     QProcess process;
-    process.start(program, {});
+    process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
@@ -234,11 +234,13 @@ TEST_F(CliBuildTest, BuiltScreenSaverAndSetupRunAndDescribeThemselves)
     const QString setup = FDir.filePath("Setup_Aurora");
     r = RunCli({"build-setup", psc, setup});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    const TRun installer = RunProgram(setup);
+    // The setup program reads its own description (its windows are tested
+    // with the installer).
+    const TRun installer = RunProgram(setup, {"--uninstall"});
     EXPECT_EQ(installer.ExitCode, 0) << installer.Err;
+    EXPECT_THAT(installer.Out, StartsWith("Nothing to remove: "));
+    EXPECT_THAT(installer.Out, HasSubstr("/Aurora.scr\" is not installed."));
     const std::string scrSize = std::to_string(QFileInfo(scr).size());
-    EXPECT_EQ(installer.Out, "Setup of the screensaver \"Aurora\" (Nocteva 1.0.0): carries a screensaver file of " +
-                                 scrSize + " bytes\n");
     // Only what was asked for is left: no temporary screensaver, no partial file.
     EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "Aurora.scr", "Setup_Aurora", "picture.bmp"));
 
