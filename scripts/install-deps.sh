@@ -9,6 +9,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6 widgets and multimedia with both media back ends
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6multimedia6
+  # the editor's icons are SVG files (Qt's SVG module and its image plugin)
+  qt6-svg-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgl-dev
   # tests and benchmarks
