@@ -15,12 +15,15 @@ namespace nocteva {
 
 // Draws Pixel (0x00RRGGBB) through Mask onto Dest with the mask's top-left
 // at (X, Y), the mask stretched to Width x Height (its own size: 1:1), only
-// inside Clip (inclusive, and inside Dest). Per colour byte:
-// d + ((p - d) x c) / 255 with c the coverage (rounded to nearest), so full
-// coverage gives the colour exactly and none leaves d. A stretched mask is
-// sampled bilinearly; shrink it at most to half its size for clean edges.
+// inside Clip (inclusive, and inside Dest). Per colour byte the covered
+// pixel is t = (d x (255 - c) + p x c) / 255 rounded, c the coverage, so
+// full coverage gives the colour exactly and none leaves d. Below Weight
+// 255 the text is blended over the raster as the alpha channel blends a
+// raster with the text drawn on it: d + (((t - d) x Weight) >> 8). A
+// stretched mask is sampled bilinearly; shrink it at most to half its size
+// for clean edges.
 void StampMask(TDIBRaster& Dest, const TAlphaChannel& Mask, std::int32_t X, std::int32_t Y, std::int32_t Width,
-               std::int32_t Height, std::uint32_t Pixel, TRect Clip);
+               std::int32_t Height, std::uint32_t Pixel, TRect Clip, int Weight = 255);
 
 // ---- drawing part (nocteva_graphics_drawing)
 

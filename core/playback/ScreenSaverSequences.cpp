@@ -618,12 +618,6 @@ void TScrollTextSequence::DoStart()
     }
     RenderTextMask(*FTextMask, DrawingFont(), text, tfNoPrefix | tfNoClip | (horizontal ? tfLeft : tfCenter),
                    extent.X);
-    if (Transparency > 0) {
-        FTextRaster = std::make_unique<TDIBRaster>(RectWidth(FTextRect), RectHeight(FTextRect));
-        FUnderRaster = std::make_unique<TDIBRaster>(RectWidth(FTextRect), RectHeight(FTextRect));
-        FTextAlpha = std::make_unique<TAlphaChannel>(RectWidth(FTextRect), RectHeight(FTextRect));
-        FTextAlpha->Fill(ObjectWeight(Transparency, false, 0, 0));
-    }
 }
 
 void TScrollTextSequence::DoFrame()
@@ -632,37 +626,18 @@ void TScrollTextSequence::DoFrame()
     if (!FTextMask)
         return;
     TDIBRaster& frame = Animator()->Raster();
-    const std::int32_t W = Animator()->Width(), H = Animator()->Height();
-    const bool horizontal = Style == TScrollTextStyle::stsCharByCharHorizontal;
     SavedBackground()->CopyRectTo(frame, FTextRect);
     const std::int32_t a = ScrollOffset(Elapsed(), Duration(), FScrollDistance);
-    const TPoint origin = ScrollTextOrigin(Style, a, Position, W, H);
-    const std::uint32_t pixel = ColorToPixel(Color);
-    const TAlphaChannel& mask = *FTextMask;
-    if (!FTextRaster) {
-        // Whatever leaves the band (an overhang) would never be restored.
-        StampMask(frame, mask, origin.X, origin.Y, mask.Width(), mask.Height(), pixel, FTextRect);
-        return;
-    }
-    // The band's own coordinates: a band cut at the frame's edge moves the
-    // text by the cut part.
-    FUnderRaster->GrabFrom(frame, FTextRect.Left, FTextRect.Top);
-    FUnderRaster->CopyTo(*FTextRaster);
-    const std::int32_t across = Position < 0 ? Position : 0;
-    const TPoint at = horizontal ? TPoint{origin.X, across} : TPoint{across, origin.Y};
-    StampMask(*FTextRaster, mask, at.X, at.Y, mask.Width(), mask.Height(), pixel,
-              TRect{0, 0, RectWidth(FTextRect) - 1, RectHeight(FTextRect) - 1});
-    FTextAlpha->Blend(*FTextRaster, *FUnderRaster, *FUnderRaster);
-    const std::int32_t along = std::max(Position, 0);
-    FUnderRaster->PasteTo(frame, horizontal ? 0 : along, horizontal ? along : 0);
+    const TPoint origin = ScrollTextOrigin(Style, a, Position, Animator()->Width(), Animator()->Height());
+    // Cut at the band's edges: whatever leaves the band (an overhang, or all
+    // of a band that collapsed onto the frame's edge) would never be restored.
+    StampMask(frame, *FTextMask, origin.X, origin.Y, FTextMask->Width(), FTextMask->Height(), ColorToPixel(Color),
+              FTextRect, ObjectWeight(Transparency, false, 0, 0));
 }
 
 void TScrollTextSequence::DoStop()
 {
     FTextMask.reset();
-    FTextRaster.reset();
-    FUnderRaster.reset();
-    FTextAlpha.reset();
     TTextSequence::DoStop();
 }
 
@@ -712,11 +687,6 @@ void TFlyingTextSequence::DoStart()
         if (q <= low)
             break;
     }
-    if (DrawsBlended(Transparency, FadeIn)) {
-        FTextRaster = std::make_unique<TDIBRaster>(FTextSize.X, FTextSize.Y);
-        FUnderRaster = std::make_unique<TDIBRaster>(FTextSize.X, FTextSize.Y);
-        FTextAlpha = std::make_unique<TAlphaChannel>(FTextSize.X, FTextSize.Y);
-    }
     Path.Spline().BuildKnots(); // no frame prepares the path
 }
 
@@ -750,27 +720,17 @@ void TFlyingTextSequence::DoFrame()
     };
     const TAlphaChannel& mask = *level->Mask;
     const std::int32_t x = AlignedOffset(Alignment, FTextSize.X, scaled(level->Size.X));
-    const std::uint32_t pixel = ColorToPixel(Color);
-    if (!FTextRaster) {
-        StampMask(frame, mask, FPosition.X + x, FPosition.Y, scaled(mask.Width()), scaled(mask.Height()), pixel,
-                  FDrawn);
-        return;
-    }
-    FUnderRaster->GrabFrom(frame, FPosition.X, FPosition.Y);
-    FUnderRaster->CopyTo(*FTextRaster);
-    StampMask(*FTextRaster, mask, x, 0, scaled(mask.Width()), scaled(mask.Height()), pixel,
-              TRect{0, 0, FTextSize.X - 1, FTextSize.Y - 1});
-    FTextAlpha->Fill(ObjectWeight(Transparency, FadeIn, Elapsed(), Duration()));
-    FTextAlpha->Blend(*FTextRaster, *FUnderRaster, *FUnderRaster);
-    FUnderRaster->PasteTo(frame, FPosition.X, FPosition.Y);
+    // An opaque text may overhang its box by the margin; a blended one is
+    // cut at the box.
+    const bool blended = DrawsBlended(Transparency, FadeIn);
+    const TRect clip = blended ? RectAt(FPosition, FTextSize.X, FTextSize.Y) : FDrawn;
+    StampMask(frame, mask, FPosition.X + x, FPosition.Y, scaled(mask.Width()), scaled(mask.Height()),
+              ColorToPixel(Color), clip, blended ? ObjectWeight(Transparency, FadeIn, Elapsed(), Duration()) : 255);
 }
 
 void TFlyingTextSequence::DoStop()
 {
     FLevels.clear();
-    FTextRaster.reset();
-    FUnderRaster.reset();
-    FTextAlpha.reset();
     TTextSequence::DoStop();
 }
 

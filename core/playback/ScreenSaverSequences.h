@@ -202,7 +202,9 @@ private:
 // values "FontName", "FontSize" (points) and "FontStyles" (one byte of style
 // bits). A playing text keeps the frame that was on screen when it started
 // and restores it under the moving text; the text itself is drawn once into
-// coverage masks at the start and stamped in Color every frame.
+// coverage masks at the start and stamped in Color every frame. A
+// transparent text is stamped with its weight, which blends it exactly as a
+// copy of the frame with the text drawn on it would blend with the frame.
 class TTextSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TTextSequence)
 public:
@@ -267,9 +269,6 @@ private:
     std::int32_t FScrollDistance = 0;
     TRect FTextRect;
     std::unique_ptr<TAlphaChannel> FTextMask;
-    std::unique_ptr<TDIBRaster> FTextRaster;
-    std::unique_ptr<TDIBRaster> FUnderRaster;
-    std::unique_ptr<TAlphaChannel> FTextAlpha;
 };
 
 // Text flying along a path and, with the scale effect, growing and
@@ -314,9 +313,6 @@ private:
     TPoint FTextSize;
     TPoint FScreenOffset;
     std::vector<TTextLevel> FLevels; // the largest first
-    std::unique_ptr<TDIBRaster> FTextRaster;
-    std::unique_ptr<TDIBRaster> FUnderRaster;
-    std::unique_ptr<TAlphaChannel> FTextAlpha;
     TRect FDrawn{0, 0, -1, -1}; // what the last frame drew on, to restore
 };
 
