@@ -2,6 +2,7 @@
 // the pixels, painting to windows and images, pictures and text.
 
 #include "core/graphics/DIBRaster.h"
+#include "core/graphics/TextMask.h"
 #include "core/platform/DrawingSurface.h"
 
 #include <QImage>
@@ -118,6 +119,39 @@ TPoint MeasureText(const TFont& Font, const std::string& Text, std::uint32_t Ali
         f.Height = FontHeight;
     const QSize e = MeasureTextExtent(f, Text, tfNoPrefix | tfNoClip | tfCalcRect | (Alignment & tfAlignMask));
     return TPoint{e.width() + 1, e.height() + 1};
+}
+
+void RenderTextMask(TAlphaChannel& Mask, const TFont& Font, const std::string& Text, std::uint32_t Flags,
+                    std::int32_t LayoutWidth)
+{
+    Mask.Fill(0);
+    const int mw = Mask.Width(), mh = Mask.Height();
+    if (mw == 0 || Text.empty())
+        return;
+    // White text on black, piece by piece; the coverage is the green byte
+    // (grey edges have equal bytes, and green carries most of a coloured one).
+    constexpr int kPieceWidth = 2048, kPieceHeight = 1024;
+    TDIBRaster piece(std::min(mw, kPieceWidth), std::min(mh, kPieceHeight));
+    TCanvas* canvas = piece.Canvas();
+    if (!canvas)
+        return;
+    canvas->Font = Font;
+    canvas->Font.Color = 0x00FFFFFF;
+    canvas->BrushStyle = TBrushStyle::bsClear;
+    for (int y0 = 0; y0 < mh; y0 += piece.Height()) {
+        for (int x0 = 0; x0 < mw; x0 += piece.Width()) {
+            piece.Clear(0);
+            TPlatformRect r{-x0, -y0, LayoutWidth - x0, mh - y0};
+            canvas->DrawText(Text, r, Flags & ~tfCalcRect);
+            const int w = std::min(piece.Width(), mw - x0), h = std::min(piece.Height(), mh - y0);
+            for (int y = 0; y < h; ++y) {
+                std::uint8_t* out = Mask.Data() + static_cast<std::size_t>(y0 + y) * mw + x0;
+                const std::uint32_t* in = &piece.Pixel(0, y);
+                for (int x = 0; x < w; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] >> 8);
+            }
+        }
+    }
 }
 
 } // namespace nocteva

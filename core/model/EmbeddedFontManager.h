@@ -29,6 +29,9 @@ public:
     // The temporary font file made when reading; empty when none.
     const std::string& FontFile() const { return FFontFile.Path(); }
     bool Installed() const { return FInstalledId >= 0; }
+    // The family names the installed font file brought (none when not
+    // installed): the names text drawing finds it by.
+    std::vector<std::string> InstalledFamilies() const { return ProcessFontFamilies(FInstalledId); }
     TEmbeddedFontManager* Manager() const { return FManager; }
     void SetManager(TEmbeddedFontManager* manager) { FManager = manager; }
 

@@ -56,4 +56,13 @@ void RemoveProcessFont(int id)
         QFontDatabase::removeApplicationFont(id);
 }
 
+std::vector<std::string> ProcessFontFamilies(int id)
+{
+    std::vector<std::string> families;
+    if (id >= 0 && qGuiApp)
+        for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+            families.push_back(family.toStdString());
+    return families;
+}
+
 } // namespace nocteva

@@ -3,6 +3,7 @@
 // system uses for a family name, and fonts installed for this process alone.
 
 #include <string>
+#include <vector>
 
 namespace nocteva {
 
@@ -19,5 +20,8 @@ bool ProcessFontsAvailable();
 int InstallProcessFont(const std::string& fileName);
 // Removes an installation; -1 and numbers no longer installed are ignored.
 void RemoveProcessFont(int id);
+// The family names an installation brought (none for a number not
+// installed).
+std::vector<std::string> ProcessFontFamilies(int id);
 
 } // namespace nocteva

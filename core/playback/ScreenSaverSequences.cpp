@@ -3,10 +3,14 @@
 #include "core/playback/MediaPlayers.h"
 
 #include "core/graphics/DIBRaster.h"
+#include "core/graphics/TextMask.h"
+#include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/PropertyBag.h"
 #include "core/platform/Exceptions.h"
+#include "core/platform/Fonts.h"
+#include "core/playback/LogoTextEffects.h"
 #include "core/playback/ShowPlayer.h"
 #include "core/playback/SlideEffects.h"
 #include "core/playback/TransitionSequences.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 
 namespace nocteva {
 
@@ -379,6 +384,80 @@ const TReflectiveClass& TLogoSequence::StaticClass()
     return cls;
 }
 
+namespace {
+
+// The rectangle of Width x Height pixels from P, kept inside 32 bits for
+// positions from absurd paths.
+TRect RectAt(TPoint P, std::int64_t Width, std::int64_t Height)
+{
+    const auto c = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return TRect{P.X, P.Y, c(std::int64_t{P.X} + Width - 1), c(std::int64_t{P.Y} + Height - 1)};
+}
+
+// The flight path's point at the sequence's time.
+TPoint PathPoint(TFlightPath& Path, const TSequence& S)
+{
+    return Path.Spline().Evaluate(static_cast<float>(S.Elapsed()), static_cast<float>(S.Duration()));
+}
+
+} // namespace
+
+void TLogoSequence::DoStart()
+{
+    TMediaSequence::DoStart();
+    FPosition = TPoint{};
+    if (!Animator())
+        return;
+    try {
+        FLogoRaster = RasterFromGraphic(Picture());
+    } catch (const Exception&) {
+        // A picture that cannot be read flies nothing: the show goes on.
+    }
+    if (!FLogoRaster || FLogoRaster->Width() == 0) {
+        FLogoRaster.reset();
+        return;
+    }
+    const TDIBRaster& frame = Animator()->Raster();
+    FBackgroundRaster = std::make_unique<TDIBRaster>(frame.Width(), frame.Height());
+    frame.CopyTo(*FBackgroundRaster);
+    if (DrawsBlended(Transparency, FadeIn)) {
+        FBlendRaster = std::make_unique<TDIBRaster>(FLogoRaster->Width(), FLogoRaster->Height());
+        FLogoAlpha = std::make_unique<TAlphaChannel>(FLogoRaster->Width(), FLogoRaster->Height());
+    }
+    Path.Spline().BuildKnots(); // no frame prepares the path
+}
+
+void TLogoSequence::DoFrame()
+{
+    TMediaSequence::DoFrame();
+    if (!FLogoRaster)
+        return;
+    TDIBRaster& frame = Animator()->Raster();
+    const TPoint size{FLogoRaster->Width(), FLogoRaster->Height()};
+    FBackgroundRaster->CopyRectTo(frame, RectAt(FPosition, size.X, size.Y));
+    // The path's plane lies one picture size above and left of the frame's.
+    FPosition = PointSub(PathPoint(Path, *this), size);
+    if (!FBlendRaster) {
+        FLogoRaster->PasteTo(frame, FPosition.X, FPosition.Y);
+        return;
+    }
+    FBlendRaster->GrabFrom(frame, FPosition.X, FPosition.Y);
+    FLogoAlpha->Fill(ObjectWeight(Transparency, FadeIn, Elapsed(), Duration()));
+    FLogoAlpha->Blend(*FLogoRaster, *FBlendRaster, *FBlendRaster);
+    FBlendRaster->PasteTo(frame, FPosition.X, FPosition.Y);
+}
+
+void TLogoSequence::DoStop()
+{
+    FLogoRaster.reset();
+    FBackgroundRaster.reset();
+    FBlendRaster.reset();
+    FLogoAlpha.reset();
+    TMediaSequence::DoStop();
+}
+
 // ---------------------------------------------------------------- TTextSequence
 
 const TReflectiveClass& TTextSequence::StaticClass()
@@ -452,6 +531,60 @@ void TTextSequence::WriteInnerProperties(TPropertyBag& bag) const
     bag.WriteBinaryValue("FontStyles", &styles, 1);
 }
 
+namespace {
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The DrawText alignment of a text's lines.
+std::uint32_t AlignmentFlag(THorizontalAlignment Alignment)
+{
+    switch (Alignment) {
+    case THorizontalAlignment::haCenter: return tfCenter;
+    case THorizontalAlignment::haRight: return tfRight;
+    default: return tfLeft;
+    }
+}
+
+} // namespace
+
+bool TTextSequence::CanDrawText() const
+{
+    return Animator() && ProcessFontsAvailable();
+}
+
+void TTextSequence::DoStart()
+{
+    TScreenSaverSequence::DoStart();
+    // The font file the project carries for this name is installed under
+    // the family names inside the file, which differ from the name when the
+    // author's system substituted another font for it.
+    FDrawingFont = Font;
+    int index = -1;
+    if (Project() && Project()->FontManager().IndexOfFont(Font.Name, index)) {
+        const std::vector<std::string> families = Project()->FontManager().Fonts(index)->InstalledFamilies();
+        const bool named = std::any_of(families.begin(), families.end(),
+                                       [this](const std::string& f) { return SameNameIgnoringCase(f, Font.Name); });
+        if (!families.empty() && !named)
+            FDrawingFont.Name = families.front();
+    }
+    if (!Animator())
+        return;
+    const TDIBRaster& frame = Animator()->Raster();
+    FSavedBackground = std::make_unique<TDIBRaster>(frame.Width(), frame.Height());
+    frame.CopyTo(*FSavedBackground);
+}
+
+void TTextSequence::DoStop()
+{
+    FSavedBackground.reset();
+    TScreenSaverSequence::DoStop();
+}
+
 const TReflectiveClass& TScrollTextSequence::StaticClass()
 {
     using C = TScrollTextSequence;
@@ -461,6 +594,51 @@ const TReflectiveClass& TScrollTextSequence::StaticClass()
                                    Enumeration("Style", &C::Style, ScrollTextStyleNames()),
                                });
     return cls;
+}
+
+void TScrollTextSequence::DoStart()
+{
+    TTextSequence::DoStart();
+    FScrollDistance = 0;
+    FTextRect = TRect{0, 0, -1, -1};
+    if (!CanDrawText())
+        return;
+    const std::int32_t W = Animator()->Width(), H = Animator()->Height();
+    const bool horizontal = Style == TScrollTextStyle::stsCharByCharHorizontal;
+    const std::string text = ScrollTextLines(Text, Style);
+    // The extent without centring: the width of the longest line and the
+    // height of all lines.
+    const TPoint extent = PointSub(MeasureText(DrawingFont(), text, tfLeft, 0), TPoint{1, 1});
+    FScrollDistance = ::nocteva::ScrollDistance(extent, Style, W, H);
+    FTextRect = ScrollBand(extent, Position, Style, W, H);
+    try {
+        FTextMask = std::make_unique<TAlphaChannel>(extent.X + 1, extent.Y + 1);
+    } catch (const std::bad_alloc&) {
+        return; // a text too long to hold scrolls invisibly
+    }
+    RenderTextMask(*FTextMask, DrawingFont(), text, tfNoPrefix | tfNoClip | (horizontal ? tfLeft : tfCenter),
+                   extent.X);
+}
+
+void TScrollTextSequence::DoFrame()
+{
+    TTextSequence::DoFrame();
+    if (!FTextMask)
+        return;
+    TDIBRaster& frame = Animator()->Raster();
+    SavedBackground()->CopyRectTo(frame, FTextRect);
+    const std::int32_t a = ScrollOffset(Elapsed(), Duration(), FScrollDistance);
+    const TPoint origin = ScrollTextOrigin(Style, a, Position, Animator()->Width(), Animator()->Height());
+    // Cut at the band's edges: whatever leaves the band (an overhang, or all
+    // of a band that collapsed onto the frame's edge) would never be restored.
+    StampMask(frame, *FTextMask, origin.X, origin.Y, FTextMask->Width(), FTextMask->Height(), ColorToPixel(Color),
+              FTextRect, ObjectWeight(Transparency, false, 0, 0));
+}
+
+void TScrollTextSequence::DoStop()
+{
+    FTextMask.reset();
+    TTextSequence::DoStop();
 }
 
 const TReflectiveClass& TFlyingTextSequence::StaticClass()
@@ -476,6 +654,84 @@ const TReflectiveClass& TFlyingTextSequence::StaticClass()
                    Integer("ScaleFXRepeat", &C::ScaleFXRepeat),
                }));
     return cls;
+}
+
+void TFlyingTextSequence::DoStart()
+{
+    TTextSequence::DoStart();
+    FPosition = TPoint{};
+    FDrawn = TRect{0, 0, -1, -1};
+    FLevels.clear();
+    if (!CanDrawText())
+        return;
+    const std::int32_t W = Animator()->Width(), H = Animator()->Height();
+    const TFont& font = DrawingFont();
+    // The box holds the text at its largest.
+    const std::int32_t largest = ScaleFXPercent <= 100 ? 0 : ScaledFontHeight(font.Height, ScaleFXPercent);
+    FTextSize = ClampedTextSize(MeasureText(font, Text, tfLeft, largest), W, H);
+    FScreenOffset = FlightArea(FTextSize, W, H).ScreenOffset;
+    // The text at its largest and smallest size and at every halving in
+    // between. A mask holds at most what the box can show of it.
+    const std::uint32_t flags = AlignmentFlag(Alignment) | tfNoPrefix | tfNoClip;
+    const std::int32_t top = std::max(ScaleFXPercent, 100), low = std::max(std::min(ScaleFXPercent, 100), 1);
+    for (std::int32_t q = top;; q = std::max(q / 2, low)) {
+        TTextLevel level;
+        level.Percent = q;
+        TFont f = font;
+        f.Height = ScaledFontHeight(font.Height, q);
+        level.Size = MeasureText(f, Text, flags, 0);
+        const TPoint cut = ClampedTextSize(level.Size, W, H);
+        level.Mask = std::make_unique<TAlphaChannel>(std::max(cut.X, 1), std::max(cut.Y, 1));
+        RenderTextMask(*level.Mask, f, Text, flags, level.Size.X);
+        FLevels.push_back(std::move(level));
+        if (q <= low)
+            break;
+    }
+    Path.Spline().BuildKnots(); // no frame prepares the path
+}
+
+const TFlyingTextSequence::TTextLevel* TFlyingTextSequence::LevelFor(std::int32_t Percent) const
+{
+    if (Percent < 1 || FLevels.empty())
+        return nullptr; // no size: nothing to see
+    const TTextLevel* level = &FLevels.front();
+    for (const TTextLevel& l : FLevels)
+        if (l.Percent >= Percent)
+            level = &l;
+    return level;
+}
+
+void TFlyingTextSequence::DoFrame()
+{
+    TTextSequence::DoFrame();
+    if (FLevels.empty())
+        return;
+    TDIBRaster& frame = Animator()->Raster();
+    SavedBackground()->CopyRectTo(frame, FDrawn);
+    FPosition = PointSub(PathPoint(Path, *this), FScreenOffset);
+    // The box with a pixel's margin: what this frame may draw on.
+    FDrawn = RectAt(PointSub(FPosition, TPoint{1, 1}), std::int64_t{FTextSize.X} + 3, std::int64_t{FTextSize.Y} + 3);
+    const std::int32_t percent = ScalePercent(ScaleFXMode, ScaleFXPercent, ScaleFXRepeat, Elapsed(), Duration());
+    const TTextLevel* level = LevelFor(percent);
+    if (!level)
+        return;
+    const auto scaled = [&](std::int32_t v) {
+        return static_cast<std::int32_t>(std::int64_t{v} * percent / level->Percent);
+    };
+    const TAlphaChannel& mask = *level->Mask;
+    const std::int32_t x = AlignedOffset(Alignment, FTextSize.X, scaled(level->Size.X));
+    // An opaque text may overhang its box by the margin; a blended one is
+    // cut at the box.
+    const bool blended = DrawsBlended(Transparency, FadeIn);
+    const TRect clip = blended ? RectAt(FPosition, FTextSize.X, FTextSize.Y) : FDrawn;
+    StampMask(frame, mask, FPosition.X + x, FPosition.Y, scaled(mask.Width()), scaled(mask.Height()),
+              ColorToPixel(Color), clip, blended ? ObjectWeight(Transparency, FadeIn, Elapsed(), Duration()) : 255);
+}
+
+void TFlyingTextSequence::DoStop()
+{
+    FLevels.clear();
+    TTextSequence::DoStop();
 }
 
 // ---------------------------------------------------------------- TMovieSequence

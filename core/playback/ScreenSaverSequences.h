@@ -9,6 +9,7 @@
 // The project's own sequences only hold settings; the engine plays clones of
 // them. A clone copies the project reference, never the engine.
 
+#include "core/graphics/AlphaChannel.h"
 #include "core/graphics/BSpline.h"
 #include "core/playback/FlightPath.h"
 #include "core/graphics/GraphicObjects.h"
@@ -164,8 +165,12 @@ public:
     TEmptyPageSequence();
 };
 
-// A picture flying along a path. Its flight is drawn by the logo effect,
-// which joins later; until then the sequence plays its audio only.
+// A picture flying along a path over the frame that was on screen when it
+// started, which it keeps and restores under the picture. The path's points
+// lie one picture size (rounded up to even) above and left of the frame's:
+// the picture's top-left is the path's point minus its size. The whole
+// picture rectangle is drawn, pasted or, when transparent or fading in,
+// blended.
 class TLogoSequence : public TMediaSequence {
     NOCTEVA_REFLECTIVE_CLASS(TLogoSequence)
 public:
@@ -174,12 +179,32 @@ public:
     TFlightPath Path;
     std::int32_t Transparency = 0; // percent
     bool FadeIn = false;
+
+    // The picture's top-left in the frame, as last drawn.
+    TPoint Position() const { return FPosition; }
+    // The picture as played (absent while not playing).
+    const TDIBRaster* LogoRaster() const { return FLogoRaster.get(); }
+
+protected:
+    void DoStart() override;
+    void DoFrame() override;
+    void DoStop() override;
+
+private:
+    std::unique_ptr<TDIBRaster> FLogoRaster;
+    std::unique_ptr<TDIBRaster> FBackgroundRaster;
+    std::unique_ptr<TDIBRaster> FBlendRaster;
+    std::unique_ptr<TAlphaChannel> FLogoAlpha;
+    TPoint FPosition;
 };
 
 // A text drawn in an embedded or system font. The font travels as the inner
 // values "FontName", "FontSize" (points) and "FontStyles" (one byte of style
-// bits); the drawing comes with the text effects, until then a text sequence
-// plays its audio only.
+// bits). A playing text keeps the frame that was on screen when it started
+// and restores it under the moving text; the text itself is drawn once into
+// coverage masks at the start and stamped in Color every frame. A
+// transparent text is stamped with its weight, which blends it exactly as a
+// copy of the frame with the text drawn on it would blend with the frame.
 class TTextSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TTextSequence)
 public:
@@ -201,17 +226,56 @@ public:
     void AssignInnerProperties(const TReflectivePersistent& source) override;
     void ReadInnerProperties(TPropertyBag& bag) override;
     void WriteInnerProperties(TPropertyBag& bag) const override;
+
+    // The font the text is drawn in: Font, under the family name its
+    // embedded font file was installed with when the project carries one
+    // for this name, so a font that came with the project is never
+    // replaced by a system font of another name. Set when playing starts.
+    const TFont& DrawingFont() const { return FDrawingFont; }
+
+protected:
+    void DoStart() override;
+    void DoStop() override;
+    // Whether text can be measured and drawn (a show engine plays the
+    // sequence and a GUI application runs).
+    bool CanDrawText() const;
+    TDIBRaster* SavedBackground() const { return FSavedBackground.get(); }
+
+private:
+    std::unique_ptr<TDIBRaster> FSavedBackground;
+    TFont FDrawingFont;
 };
 
-// Scrolling text; the scroll effect joins later.
+// A text scrolling once across the frame at constant speed, in a band at
+// Position: as one line from right to left (a ticker, Position its top) or as
+// a block of centred lines from bottom to top (credits, Position its left).
 class TScrollTextSequence : public TTextSequence {
     NOCTEVA_REFLECTIVE_CLASS(TScrollTextSequence)
 public:
     std::int32_t Position = 0;
     TScrollTextStyle Style = TScrollTextStyle::stsCharByCharHorizontal;
+
+    // The band in frame coordinates and the way the text travels, as
+    // measured at the start.
+    TRect TextRect() const { return FTextRect; }
+    std::int32_t ScrollDistance() const { return FScrollDistance; }
+
+protected:
+    void DoStart() override;
+    void DoFrame() override;
+    void DoStop() override;
+
+private:
+    std::int32_t FScrollDistance = 0;
+    TRect FTextRect;
+    std::unique_ptr<TAlphaChannel> FTextMask;
 };
 
-// Text flying along a path; the flight effect joins later.
+// Text flying along a path and, with the scale effect, growing and
+// shrinking. The path lives in a flight area that holds the frame at
+// ScreenOffset with a margin of the text's size around it (at most half
+// the frame); the text box's top-left is the path's point minus that
+// offset.
 class TFlyingTextSequence : public TTextSequence {
     NOCTEVA_REFLECTIVE_CLASS(TFlyingTextSequence)
 public:
@@ -223,6 +287,33 @@ public:
     std::int32_t ScaleFXPercent = 100;
     std::int32_t ScaleFXRepeat = 0;
     TTextScaleFXMode ScaleFXMode = TTextScaleFXMode::ftsmNormal;
+
+    // The box that holds the text at its largest, the frame's place in the
+    // flight area and the box's top-left as last drawn.
+    TPoint TextSize() const { return FTextSize; }
+    TPoint ScreenOffset() const { return FScreenOffset; }
+    TPoint Position() const { return FPosition; }
+
+protected:
+    void DoStart() override;
+    void DoFrame() override;
+    void DoStop() override;
+
+private:
+    // The text drawn at one size; sizes in between are stamped from the
+    // next larger one, never shrunk to less than half.
+    struct TTextLevel {
+        std::int32_t Percent = 100;
+        TPoint Size; // as measured
+        std::unique_ptr<TAlphaChannel> Mask;
+    };
+    const TTextLevel* LevelFor(std::int32_t Percent) const;
+
+    TPoint FPosition;
+    TPoint FTextSize;
+    TPoint FScreenOffset;
+    std::vector<TTextLevel> FLevels; // the largest first
+    TRect FDrawn{0, 0, -1, -1}; // what the last frame drew on, to restore
 };
 
 // A movie, played by the host's movie player in its own panel. It lasts as
