@@ -267,6 +267,16 @@ void TWaveConfig::LoadFromWaveBytes(const std::uint8_t* Data, std::size_t Size, 
                             std::to_string(TParticleSystem::MaxCount),
                         "ParticleCount", 4);
 
+    // Choices outside their lists could be neither copied nor stored.
+    const std::uint8_t renderMode = Data[14], transMapMode = Data[15];
+    const std::uint8_t transMapStyle = version >= 2 ? Data[19] : 0;
+    if (renderMode > 2)
+        WaveFileDamaged(Where, "unknown render mode " + std::to_string(renderMode), "RenderMode", 14);
+    if (transMapMode > 1)
+        WaveFileDamaged(Where, "unknown map mode " + std::to_string(transMapMode), "TransMapMode", 15);
+    if (transMapStyle > 3)
+        WaveFileDamaged(Where, "unknown map style " + std::to_string(transMapStyle), "TransMapStyle", 19);
+
     ParticleCount = count;
     MotionBlur = in.Int32();
     SmoothFilter = in.Byte() != 0;

@@ -91,9 +91,10 @@ public:
     void LoadFromWaveFile(const std::string& FileName);
     // The same from bytes; Where names them in error texts. Name is kept.
     // Raises EPropertyBagError (code 0, the offset of the damage) for an
-    // unknown version, a particle count outside 0..TParticleSystem::MaxCount
-    // and data that ends before its version's last field; bytes after it
-    // are ignored.
+    // unknown version, a particle count outside 0..TParticleSystem::MaxCount,
+    // a render mode, map mode or map style outside its list (of the integer
+    // fields only the low byte counts) and data that ends before its
+    // version's last field; bytes after it are ignored.
     void LoadFromWaveBytes(const std::uint8_t* Data, std::size_t Size, const std::string& Where);
     // Writes the newest form (version 3, 499 bytes).
     std::vector<std::uint8_t> SaveToWaveBytes() const;

@@ -129,6 +129,11 @@ TEST(WaveConfigTest, DamagedWaveFilesAreRefusedAndChangeNothing)
         b[1] = b[2] = b[3] = static_cast<std::uint8_t>(v < 0 ? 0xFF : 0);
         return b;
     };
+    const auto withByte = [](std::size_t at, std::uint8_t v) {
+        Bytes b = PswFile(3);
+        b[at] = v;
+        return b;
+    };
     struct TCase {
         const char* What;
         Bytes Data;
@@ -151,6 +156,9 @@ TEST(WaveConfigTest, DamagedWaveFilesAreRefusedAndChangeNothing)
         {"version -1", withVersion(-1), "unknown version -1", 0, "Version"},
         {"huge count", PswFile(3, 0x7FFFFFFF), "particle count 2147483647 outside 0..100000", 4, "ParticleCount"},
         {"negative count", PswFile(2, -1), "particle count -1", 4, "ParticleCount"},
+        {"render mode 3", withByte(14, 3), "unknown render mode 3", 14, "RenderMode"},
+        {"map mode 2", withByte(15, 2), "unknown map mode 2", 15, "TransMapMode"},
+        {"map style 4", withByte(19, 4), "unknown map style 4", 19, "TransMapStyle"},
     };
     const Bytes pristine = TWaveConfig().SaveToWaveBytes();
     for (const TCase& c : cases) {
