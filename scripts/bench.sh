@@ -10,11 +10,15 @@
 #  3. one frame of a logo, a flying text and a scroll text at 1600 x 1200,
 #     as ratios to memcpy of one frame, with the allocations per frame (a
 #     frame that allocates is reported as an error);
-#  4. saving, loading and building a project with about 300 MB of media
+#  4. one particle-wave frame at 1600 x 1200 (waved map, smoothing, fade,
+#     2,000 particles as stars) and its stages as ratios to memcpy of one
+#     frame, and the computation of 2,000 particles alone; a counting
+#     allocator checks that a frame allocates nothing;
+#  5. saving, loading and building a project with about 300 MB of media
 #     beside cp of the same file (each step the median of five runs into new
 #     targets), with the peak memory of each step (PROJECT_BENCH_MB=N
 #     changes the media size; 0 skips it);
-#  5. the player's start with a screensaver carrying about 100 MB of media,
+#  6. the player's start with a screensaver carrying about 100 MB of media,
 #     on an Xvfb of its own: from the start of the process to the first
 #     frame on the screen (the drawn pixel, polled) for the daemon's window
 #     (--root) and the show window (/s), beside cp of the screensaver file
@@ -28,13 +32,16 @@ JOBS="${JOBS:-2}"
 bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
-cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench effects_bench project_io_bench \
+cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench effects_bench particles_bench \
+  project_io_bench
   player_start_bench
 build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
 build-bench/bench/playback_bench --benchmark_min_time=0.3
 echo
 build-bench/bench/effects_bench --benchmark_min_time=0.3
+echo
+build-bench/bench/particles_bench --benchmark_min_time=0.3
 if [ "${PROJECT_BENCH_MB:-300}" != "0" ]; then
   echo
   build-bench/bin/project_io_bench --media-mb "${PROJECT_BENCH_MB:-300}" --dir "build-bench/project-io"

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang and runs one for a number of seconds.
 #   scripts/fuzz.sh [SECONDS] [TARGET]      (defaults: 60, fuzz_stream_bag)
 # Targets: fuzz_stream_bag (object reader), fuzz_stream_dump (dump walker),
-# fuzz_json_bag (JSON reader), fuzz_project (whole projects and screensaver
+# fuzz_json_bag (JSON reader), fuzz_wave_file (.psw wave files, with frames of
+# the effect they describe), fuzz_project (whole projects and screensaver
 # data with every registered class).
 # The byte-format targets build in build-fuzz from the Qt-free libraries
 # alone (NOCTEVA_QT_FREE_CORE); fuzz_project needs the model and the sequence

@@ -259,7 +259,9 @@ std::uint32_t AddShiftedColor(std::uint32_t Pixel, std::uint32_t Color, int Shif
 std::int32_t LerpRound(std::int32_t A, std::int32_t B, float T)
 {
     const float a = static_cast<float>(A);
-    const float d = static_cast<float>(B - A) * T;
+    // The difference in 64 bits: ends far apart (from damaged effect data)
+    // must not overflow.
+    const float d = static_cast<float>(std::int64_t(B) - A) * T;
     return Round(a + d);
 }
 

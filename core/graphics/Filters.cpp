@@ -30,6 +30,13 @@ std::int32_t EvenPositive(std::int32_t v)
     return v + (v & 1);
 }
 
+// a + b kept within 32 bits: table values from damaged effect data may lie
+// near the ends of the range.
+std::int32_t AddClamped(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
 // The argument of the table sines: x * 360 * F / Size, left to right.
 float TableAngle(std::int32_t x, float frequency, std::int32_t size)
 {
@@ -166,7 +173,7 @@ void TTranslationMap::BuildWaved(const TFilterParams& Params)
     std::int32_t* entry = FMap.data();
     for (std::int32_t y = 0; y < FMapHeight; ++y)
         for (std::int32_t x = 0; x < FMapWidth; ++x)
-            *entry++ = EntryOf(x + r[y], y + c[x]);
+            *entry++ = EntryOf(AddClamped(x, r[y]), AddClamped(y, c[x]));
     // Kept while the map stays as built, unless the column shifts spread so
     // far that their groups would outweigh the map; whole pixel offsets of
     // the picture must fit the map's words.
@@ -231,7 +238,7 @@ void TTranslationMap::BuildCombined(const TFilterParams& Params, const TFilterPa
     for (std::int32_t y = 0; y < FMapHeight; ++y)
         for (std::int32_t x = 0; x < FMapWidth; ++x) {
             const float t = 1.0f - (cz[x] + rz[y]) / 2.0f;
-            *entry++ = EntryOf(LerpRound(CenterX, x + rw[y], t), LerpRound(CenterY, y + cw[x], t));
+            *entry++ = EntryOf(LerpRound(CenterX, AddClamped(x, rw[y]), t), LerpRound(CenterY, AddClamped(y, cw[x]), t));
         }
 }
 

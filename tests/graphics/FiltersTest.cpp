@@ -245,6 +245,27 @@ TEST(TranslationMapTest, AMapChoosesItsPathAgainForAnotherKernelTable)
     SetSimdLevel(before);
 }
 
+TEST(TranslationMapTest, TablesAtTheLimitsOfTheRangeStillNameSourcePixels)
+{
+    // A row table value of 2147483520 (the largest single below 2^31) on
+    // row 1 and one of -2^31 (out of range) on row 3; the sums with the
+    // column must not overflow.
+    TFilterParams p{};
+    p[8] = 2147483520.0f;
+    p[12] = 1.0f;
+    p[0] = 3e9f;
+    p[4] = 1.0f;
+    TTranslationMap map(256, 4);
+    for (int build = 0; build < 2; ++build) {
+        if (build == 0)
+            map.BuildWaved(p);
+        else
+            map.BuildCombined(p, TFilterParams{}, INT32_MIN, INT32_MAX);
+        for (std::int32_t e : map.Map())
+            ASSERT_TRUE(e >= 0 && e < 256 * 4 * 4 && e % 4 == 0) << build << ": " << e;
+    }
+}
+
 TEST(TranslationMapTest, ZoomPullsTowardTheCentreAndTruncates)
 {
     TFilterParams p{};

@@ -283,6 +283,10 @@ TEST(GeometryTest, LerpRoundTruncates)
     EXPECT_EQ(LerpRound(4, 1, 0.5f), 2);  // 2.5 toward zero
     EXPECT_EQ(LerpRound(0, -5, 0.5f), -2); // -2.5 toward zero
     EXPECT_EQ(LerpRound(7, 100, 0.0f), 7);
+    // Ends at the limits of the range: the difference is taken without
+    // overflow (-2^31 + 2^31, not a wrapped difference).
+    EXPECT_EQ(LerpRound(INT32_MIN, 24, 1.0f), 0);
+    EXPECT_EQ(LerpRound(24, INT32_MIN, 0.0f), 24);
 }
 
 } // namespace
