@@ -33,7 +33,7 @@ bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
 cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench effects_bench particles_bench \
-  project_io_bench
+  project_io_bench \
   player_start_bench
 build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
