@@ -156,8 +156,7 @@ void TfrmBaseSaveScreen::FrameTimer()
     int wait = 21;
     if (Animation) {
         Animation->Tick();
-        const std::uint32_t since = CurrentTime() - Animation->LastFrameTime();
-        wait = since >= 21 ? 1 : static_cast<int>(21 - since);
+        wait = Animation->MillisecondsToNextFrame();
     }
     FFrameTimer->start(wait);
 }
