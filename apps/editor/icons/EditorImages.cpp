@@ -55,7 +55,16 @@ constexpr TImageFile kImageFiles[] = {
     {33, "33-duplicate-sequence.svg"},
     {34, "34-install-screensaver.svg"},
 };
-static_assert(std::size(kImageFiles) == EditorImageIndices.size());
+constexpr bool FilesMatchIndices()
+{
+    if (std::size(kImageFiles) != EditorImageIndices.size())
+        return false;
+    for (std::size_t i = 0; i < EditorImageIndices.size(); ++i)
+        if (kImageFiles[i].Index != EditorImageIndices[i] || EditorImageIndices[i] >= EditorImageListSize)
+            return false;
+    return true;
+}
+static_assert(FilesMatchIndices(), "one file per listed index, in index order");
 
 // Grey at this share of the opacity: clearly off on light and dark bars.
 constexpr qreal kDisabledOpacity = 0.45;

@@ -95,6 +95,13 @@ TEST(EditorImages, DisabledImagesAreFadedGrey)
     EXPECT_TRUE(coloured);
 }
 
+TEST(EditorImages, DrawWithTheScreensPixelDensity)
+{
+    const QPixmap image = EditorImage(2).pixmap(QSize(24, 24), 2.0);
+    EXPECT_EQ(image.size(), QSize(48, 48));
+    EXPECT_EQ(image.deviceIndependentSize(), QSizeF(24, 24));
+}
+
 TEST(EditorImages, ProductIconDrawsAtApplicationIconSizes)
 {
     const QIcon icon = ProductIcon();
