@@ -2,6 +2,10 @@
 
 #include "apps/editor/EditorForm.h"
 #include "apps/editor/PreviewForm.h"
+#include "apps/editor/dialogs/AboutForm.h"
+#include "apps/editor/dialogs/FileFilters.h"
+#include "apps/editor/dialogs/PersonalInfoForm.h"
+#include "apps/editor/dialogs/ScreenSaverOptionsForm.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/translation/MessageRoutines.h"
 
@@ -17,38 +21,21 @@ namespace nocteva {
 
 namespace {
 
-// "Text|*.a;*.b|More|*.c" as Qt's "Text (*.a *.b);;More (*.c)".
-QString QtFileFilter(const std::string& text)
-{
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        // A description that names its patterns already keeps them once.
-        if (const int open = description.indexOf(QLatin1String(" ("));
-            open >= 0 && description.endsWith(QLatin1Char(')')))
-            description.truncate(open);
-        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 QString FilterOf(TEditorFileDialog dialog)
 {
     switch (dialog) {
     case TEditorFileDialog::OpenProject:
     case TEditorFileDialog::SaveProject:
-        return QtFileFilter(TranslateText("dlgFileFilterScreensaverProjects"));
+        return DialogFilterToQt(TranslateText("dlgFileFilterScreensaverProjects"));
     case TEditorFileDialog::SaveScreenSaver:
-        return QtFileFilter(TranslateText("dlgFileFilterScreensavers"));
+        return DialogFilterToQt(TranslateText("dlgFileFilterScreensavers"));
     case TEditorFileDialog::SaveInstaller: {
         // A setup program has no extension here: any file name.
         QString description = QString::fromStdString(TranslateText("dlgFileFilterApplications")).section('|', 0, 0);
         return description + QStringLiteral(" (*)");
     }
     case TEditorFileDialog::OpenMovie:
-        return QtFileFilter(TranslateText("dlgFileFilterMovies"));
+        return DialogFilterToQt(TranslateText("dlgFileFilterMovies"));
     case TEditorFileDialog::OpenPicture: {
         // The formats this system decodes come first; the list of the
         // dictionary follows.
@@ -56,7 +43,7 @@ QString FilterOf(TEditorFileDialog dialog)
         for (const QByteArray& format : QImageReader::supportedImageFormats())
             patterns << QStringLiteral("*.") + QString::fromLatin1(format);
         return QStringLiteral("%1 (%2);;").arg(QObject::tr("Pictures"), patterns.join(QLatin1Char(' '))) +
-               QtFileFilter(TranslateText("dlgFileFilterGraphics"));
+               DialogFilterToQt(TranslateText("dlgFileFilterGraphics"));
     }
     }
     return {};
@@ -137,6 +124,18 @@ TEditorDialogs DefaultEditorDialogs(TfrmEditor& window)
             preview.PlaySequence(project, sequenceIndex);
         else
             preview.PlayProject(project);
+    };
+    dialogs.EditPersonalInfo = [&window](TPersonalInfo& info) {
+        TfrmPersonalInfo dialog(&window);
+        return dialog.Execute(info);
+    };
+    dialogs.EditScreenSaverOptions = [&window](TScreenSaverProject& project, bool showCancel) {
+        TfrmScreenSaverOptions dialog(&window);
+        return dialog.Execute(project, showCancel);
+    };
+    dialogs.ShowAbout = [&window] {
+        TfrmAbout about(&window);
+        about.exec();
     };
     dialogs.OpenDocument = [](const std::string& fileName) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(fileName)));

@@ -4,6 +4,7 @@
 #include "apps/editor/EditorData.h"
 #include "apps/editor/EditorDialogs.h"
 #include "apps/editor/EditorForm.h"
+#include "apps/editor/icons/EditorImages.h"
 #include "core/graphics/Processor.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/translation/Dictionary.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("NoctevaEditor"));
     InitializeTranslation();
 
-    TfrmEditor window;
+    QApplication::setWindowIcon(ProductIcon());
+    TfrmEditor window(EditorImage);
     TEditorDialogs dialogs = DefaultEditorDialogs(window);
     TdatEditor data(window, dialogs);
     window.SetDataModule(&data);
