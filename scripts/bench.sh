@@ -23,7 +23,11 @@
 #     frame on the screen (the drawn pixel, polled) for the daemon's window
 #     (--root) and the show window (/s), beside cp of the screensaver file
 #     and the same player with an empty show, with the peak memory of the
-#     running show (PLAYER_BENCH_MB=N changes the media size; 0 skips it).
+#     running show (PLAYER_BENCH_MB=N changes the media size; 0 skips it);
+#  7. the editor opening a project with about 300 MB of media until its
+#     window is up, beside loading the project alone, and refreshing every
+#     view after an edit of a project of 1,000 sequences
+#     (EDITOR_BENCH_MB=N changes the media size; 0 skips it).
 # Run it on a quiet machine: other work on the cores shows in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,8 +37,7 @@ bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
 cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench effects_bench particles_bench \
-  project_io_bench \
-  player_start_bench
+  project_io_bench player_start_bench editor_bench
 build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
 build-bench/bench/playback_bench --benchmark_min_time=0.3
@@ -49,4 +52,8 @@ fi
 if [ "${PLAYER_BENCH_MB:-100}" != "0" ]; then
   echo
   build-bench/bin/player_start_bench --media-mb "${PLAYER_BENCH_MB:-100}" --dir "build-bench/player-start"
+fi
+if [ "${EDITOR_BENCH_MB:-300}" != "0" ]; then
+  echo
+  build-bench/bin/editor_bench --media-mb "${EDITOR_BENCH_MB:-300}" --dir "build-bench/editor"
 fi

@@ -8,6 +8,7 @@
 #include "core/playback/AnimationControl.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/GUITranslator.h"
+#include "core/translation/MessageRoutines.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,8 +157,7 @@ void TfrmBaseSaveScreen::FrameTimer()
     int wait = 21;
     if (Animation) {
         Animation->Tick();
-        const std::uint32_t since = CurrentTime() - Animation->LastFrameTime();
-        wait = since >= 21 ? 1 : static_cast<int>(21 - since);
+        wait = Animation->MillisecondsToNextFrame();
     }
     FFrameTimer->start(wait);
 }
@@ -412,11 +412,7 @@ const char* const kWebLinkTable =
     "page will be opened with your standard web browser\\r\\n\\r\\nClick Cancel if you don't want to open the web "
     "page\n"
     "ROOT.pnlButtons.cmdOk.Caption\tOk\tOk\n"
-    "ROOT.pnlButtons.cmdCancel.Caption\tAbbrechen\tCancel\n"
-    // Texts of the dialog's messages (they name no component).
-    "ROOT.msgWebLinkRefused\tDieser Verweis wird nicht geöffnet: nur Web-Seiten (http und https) werden geöffnet, "
-    "\"%s\" ist keine.\tThis link is not opened: only web pages (http and https) are opened, \"%s\" is none.\n"
-    "ROOT.msgWebLinkInvalid\tDiese WWW-Adresse ist ungültig.\tThis WWW-address is not valid.\n";
+    "ROOT.pnlButtons.cmdCancel.Caption\tAbbrechen\tCancel\n";
 
 } // namespace
 
@@ -494,25 +490,13 @@ bool ShowWebLink(const TScreenSaverSequence& Sequence)
     if (dialog.exec() != QDialog::Accepted || TerminationRequested())
         return false;
     const std::string title = dialog.windowTitle().toStdString();
-    const TWebLinkTarget target = WebLinkTarget(dialog.txtWebAddress->text().toStdString());
-    if (!target.Allowed) {
-        std::string text = dialog.gtFormTranslator->TranslateItem("ROOT.msgWebLinkRefused");
-        const std::size_t at = text.find("%s");
-        if (at != std::string::npos)
-            text.replace(at, 2, target.Scheme + ":");
-        ApplicationMessageBox(text, title, mbOK | mbIconWarning);
-        return true;
-    }
-    // Checked again as the browser will see it: a link that does not parse
-    // strictly, or whose scheme came out otherwise, is not opened.
-    const QUrl url(QString::fromStdString(target.Url), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        ApplicationMessageBox(dialog.gtFormTranslator->TranslateItem("ROOT.msgWebLinkInvalid"), title,
-                              mbOK | mbIconWarning);
-        return true;
-    }
-    QDesktopServices::openUrl(url);
+    const TWebLinkTarget target = OpenableWebLink(dialog.txtWebAddress->text().toStdString());
+    if (target.Allowed)
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(target.Url), QUrl::StrictMode));
+    else if (!target.Scheme.empty())
+        ApplicationMessageBox(FormatText("msgWebLinkRefused", {target.Scheme + ":"}), title, mbOK | mbIconWarning);
+    else
+        ApplicationMessageBox(TranslateText("msgWebLinkInvalid"), title, mbOK | mbIconWarning);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "apps/player/ScreenSaverUtils.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <cstdlib>
 
 namespace nocteva {
@@ -145,6 +148,20 @@ TWebLinkTarget WebLinkTarget(std::string_view address)
     } else {
         target.Scheme = scheme;
     }
+    return target;
+}
+
+TWebLinkTarget OpenableWebLink(std::string_view address)
+{
+    TWebLinkTarget target = WebLinkTarget(address);
+    if (!target.Allowed)
+        return target;
+    // A link that does not parse strictly, or whose scheme came out
+    // otherwise, is not opened.
+    const QUrl url(QString::fromStdString(target.Url), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
     return target;
 }
 

@@ -91,4 +91,10 @@ struct TWebLinkTarget {
 };
 TWebLinkTarget WebLinkTarget(std::string_view address);
 
+// What may really be opened for a web-link address: WebLinkTarget's link,
+// checked again as the browser will parse it (strictly, http or https, with
+// a host). Not allowed with a Scheme: that scheme is refused; not allowed
+// without one: the address is no valid link (an empty one included).
+TWebLinkTarget OpenableWebLink(std::string_view address);
+
 } // namespace nocteva

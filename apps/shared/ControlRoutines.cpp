@@ -17,6 +17,20 @@
 
 namespace nocteva {
 
+QString MemoText(const std::string& text)
+{
+    QString s = QString::fromStdString(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+std::string StoredMemoText(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text.toStdString();
+}
+
 void FillComboBox(QComboBox& comboBox, const std::vector<std::string>& texts, int itemIndex)
 {
     comboBox.clear();

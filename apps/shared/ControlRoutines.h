@@ -2,6 +2,7 @@
 // Routines over ordinary controls, shared by the dialogs and frames.
 
 #include <QColor>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ namespace nocteva {
 // Clears the items, adds the texts in order and selects ITEMINDEX (-1 for
 // nothing).
 void FillComboBox(QComboBox& comboBox, const std::vector<std::string>& texts, int itemIndex);
+
+// Our texts break lines with CR LF, Qt's memos with LF alone: a stored text
+// as a memo shows it, and a memo's text as it is stored.
+QString MemoText(const std::string& text);
+std::string StoredMemoText(QString text);
 
 // What making a form read-only or editable does to one control.
 enum class TControlEditRule {

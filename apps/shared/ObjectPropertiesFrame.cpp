@@ -37,21 +37,6 @@ void CheckKnownKind(const TPropertyInfo& info)
                                      + info.Name);
 }
 
-// Our texts break lines with CR LF; Qt's memos with LF alone.
-QString MemoText(const std::string& text)
-{
-    QString s = QString::fromStdString(text);
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
-
-std::string StoredMemoText(QString text)
-{
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text.toStdString();
-}
-
 void SetControlText(QWidget& control, const std::string& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(&control))

@@ -1,5 +1,6 @@
 #include "core/playback/AnimationControl.h"
 
+#include "core/platform/Clock.h"
 
 #include <QPainter>
 #include <QVideoFrame>
@@ -72,6 +73,12 @@ void TAnimationControl::Tick()
 {
     if (FPlayer->Tick())
         update();
+}
+
+int TAnimationControl::MillisecondsToNextFrame() const
+{
+    const std::uint32_t since = CurrentTime() - LastFrameTime();
+    return since >= 21 ? 1 : static_cast<int>(21 - since);
 }
 
 void TAnimationControl::LayoutMovie()

@@ -90,6 +90,9 @@ public:
     // Starts the current sequence again (a movie is laid out anew).
     void RestartCurrent() { FPlayer->RestartCurrent(); }
     std::uint32_t LastFrameTime() const { return FPlayer->LastFrameTime(); }
+    // How long a frame loop waits before its next Tick: until 21 ms have
+    // passed since the last frame, at least 1 ms.
+    int MillisecondsToNextFrame() const;
     // How often a computed frame asked for the raster to be repainted.
     int RepaintRequests() const { return FPlayer->RepaintRequests(); }
 

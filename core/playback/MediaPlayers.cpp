@@ -127,6 +127,13 @@ void TMediaPlayer::Play()
     FPlayer->play();
 }
 
+void TMediaPlayer::Stop()
+{
+    Notify = false;
+    if (FOpen)
+        FPlayer->stop();
+}
+
 bool TMediaPlayer::IsPlaying() const
 {
     return FOpen && !FFailed && FPlayer->playbackState() == QMediaPlayer::PlayingState;

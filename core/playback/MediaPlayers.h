@@ -35,7 +35,11 @@ public:
     const std::string& FileName() const { return FFileName; }
     // Plays from the start, rewinding a player that stands at its end.
     void Play();
+    // Stops playing and keeps the file open, without a notification.
+    void Stop();
     bool IsPlaying() const;
+    // The open file cannot play (the back end refused it or gave up).
+    bool Failed() const { return FOpen && FFailed; }
     // The natural size of a movie's picture; empty until a picture came.
     QSize NaturalSize() const { return FNaturalSize; }
     // The length of the open file in milliseconds; -1 when none can play.

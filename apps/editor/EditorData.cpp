@@ -1,0 +1,613 @@
+#include "apps/editor/EditorData.h"
+
+#include "core/model/MediaManager.h"
+#include "core/persistence/PropertyBag.h"
+#include "core/model/ScreenSaverFiles.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/model/SetupInstall.h"
+#include "core/platform/Dialogs.h"
+#include "core/playback/ScreenSaverSequences.h"
+#include "core/translation/FormTables.h"
+#include "core/translation/GUITranslator.h"
+#include "core/translation/MessageRoutines.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <exception>
+#include <filesystem>
+
+namespace nocteva {
+
+namespace {
+
+// Errors the property bag reports while loading or saving are passed over:
+// a damaged file loads as far as it can be read.
+void IgnoreBagError(TPropertyBag&, std::uint8_t, const std::string&) {}
+
+// The hourglass for the whole application while a long step runs.
+class TWaitCursor {
+public:
+    TWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+} // namespace
+
+std::string ManualFileName()
+{
+    return ProgramFolder() + "/System/Manual/Nocteva.html";
+}
+
+TdatEditor::TdatEditor(TEditorViews& views, TEditorDialogs dialogs, QObject* parent)
+    : QObject(parent),
+      gtDatamodTranslator(CreateFormTranslator(this, "TdatEditor", "gtDatamodTranslator")),
+      FViews(views),
+      FDialogs(std::move(dialogs)),
+      FPersonalInfo(std::make_unique<TPersonalInfo>())
+{
+    setObjectName(QStringLiteral("datEditor"));
+    for (const TEditorActionInfo& info : EditorActions()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(info.Name));
+        const TEditorAction which = info.Action;
+        connect(action, &QAction::triggered, this, [this, which] { Execute(which); });
+        FActions[static_cast<std::size_t>(info.Action)] = action;
+    }
+    gtDatamodTranslator->Translate();
+    FPersonalInfo->LoadFromRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    UpdateActions();
+}
+
+TdatEditor::~TdatEditor()
+{
+    // The views may still ask for the project while the window goes.
+    FCurrentSequenceIndex = -1;
+}
+
+void TdatEditor::Start(const std::string& projectFile)
+{
+    if (Trimmed(FPersonalInfo->LastName).empty()) {
+        MessageBoxText("", "msgUserSettingsNotEntered", mbOK);
+        if (FDialogs.EditPersonalInfo && FDialogs.EditPersonalInfo(*FPersonalInfo))
+            FPersonalInfo->SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    }
+    FCurrentSequenceIndex = -1;
+    FZoomFactor = 1.0;
+    if (!projectFile.empty()) {
+        try {
+            OpenProjectFile(projectFile);
+        } catch (const std::exception& e) {
+            ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
+        }
+    }
+    UpdateActions();
+}
+
+TSequence* TdatEditor::CurrentSequence() const
+{
+    if (!FProject || FCurrentSequenceIndex < 0 || FCurrentSequenceIndex > FProject->Sequences().Count() - 1)
+        return nullptr;
+    return FProject->Sequences().Items(FCurrentSequenceIndex);
+}
+
+TEditorState TdatEditor::State() const
+{
+    TEditorState state;
+    state.HasProject = FProject != nullptr;
+    state.NeedsSaving = FProject && FProject->NeedsSaving();
+    state.SequenceCount = FProject ? FProject->Sequences().Count() : 0;
+    state.CurrentSequenceIndex = FCurrentSequenceIndex;
+    state.ZoomFactor = FZoomFactor;
+    state.CanCenterHorizontal = FViews.CanCenterHorizontal();
+    state.CanCenterVertical = FViews.CanCenterVertical();
+    state.CanDeleteFlightPathPoint = FViews.CanDeleteFlightPathPoint();
+    return state;
+}
+
+void TdatEditor::UpdateActions()
+{
+    const TEditorState state = State();
+    for (const TEditorActionInfo& info : EditorActions())
+        Action(info.Action)->setEnabled(ActionEnabled(info.Action, state));
+}
+
+void TdatEditor::Execute(TEditorAction action)
+{
+    try {
+        Run(action);
+    } catch (const std::exception& e) {
+        // The command stops where it failed; the project keeps the state it
+        // reached.
+        ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
+    }
+    UpdateActions();
+}
+
+void TdatEditor::Run(TEditorAction action)
+{
+    using A = TEditorAction;
+    switch (action) {
+    case A::acNew: NewProject(); break;
+    case A::acOpenProject: OpenProject(); break;
+    case A::acSaveProject: SaveProject(); break;
+    case A::acSaveProjectAs: SaveProjectAs(); break;
+    case A::acCompileSaver: CompileSaver(); break;
+    case A::acCompileInstaller: CompileInstaller(); break;
+    case A::acInstallSaver: InstallSaver(); break;
+    case A::acQuit: Quit(); break;
+    case A::acNewPictureSequence: InsertPicture(false); break;
+    case A::acNewLogoSequence: InsertPicture(true); break;
+    case A::acNewMovieSequence: InsertMovie(); break;
+    case A::acNewScrollTextSequence: InsertNew(std::make_unique<TScrollTextSequence>()); break;
+    case A::acInsertFlyingText: InsertNew(std::make_unique<TFlyingTextSequence>()); break;
+    case A::acNewPSSSSequence: InsertWave(); break;
+    case A::acInsertPauseSequence: InsertNew(std::make_unique<TPauseSequence>()); break;
+    case A::acInsertEmptySequence: InsertNew(std::make_unique<TEmptyPageSequence>()); break;
+    case A::acCloneSequence: CloneSequence(); break;
+    case A::acDeleteSequence: DeleteSequence(); break;
+    case A::acMoveSequenceUp: MoveCurrent(-1); break;
+    case A::acMoveSequenceDown: MoveCurrent(+1); break;
+    case A::acCenter:
+        FViews.CenterHorizontal();
+        FViews.CenterVertical();
+        break;
+    case A::acCenterHorizontal: FViews.CenterHorizontal(); break;
+    case A::acCenterVertical: FViews.CenterVertical(); break;
+    case A::acDeleteFlightPathPoint: FViews.DeleteFlightPathPoint(); break;
+    case A::acZoomOut: Zoom(FZoomFactor + ZoomStep); break;
+    case A::acZoomIn: Zoom(FZoomFactor - ZoomStep); break;
+    case A::acPreviewSequence: Preview(true); break;
+    case A::acPreview: Preview(false); break;
+    case A::acScreensaverOptions: ScreensaverOptions(); break;
+    case A::acPersonalInfo: EditPersonalInfo(); break;
+    case A::acShowManual: ShowManual(); break;
+    case A::acAbout:
+        if (FDialogs.ShowAbout)
+            FDialogs.ShowAbout();
+        break;
+    }
+}
+
+// ---- state and refreshes
+
+void TdatEditor::SetCurrentSequenceIndex(int index)
+{
+    FCurrentSequenceIndex = index;
+    RefreshViews();
+}
+
+void TdatEditor::MarkModified()
+{
+    if (FProject)
+        FProject->SetModified(true);
+    RefreshStatus();
+}
+
+void TdatEditor::MarkModifiedAndRefresh()
+{
+    MarkModified();
+    RefreshViews();
+}
+
+void TdatEditor::RefreshViews()
+{
+    // The visual editor first: it measures a movie of unknown length before
+    // the property grid checks the sequence's values.
+    RefreshSequenceEditor();
+    RefreshSequenceList();
+    RefreshPropertyGrid();
+    RefreshStatus();
+}
+
+void TdatEditor::RefreshSequenceEditor()
+{
+    FViews.RefreshSequenceEditor();
+}
+
+void TdatEditor::RefreshSequenceList()
+{
+    FViews.RefreshSequenceList();
+}
+
+void TdatEditor::RefreshPropertyGrid()
+{
+    FGridRefreshPosted = false;
+    FViews.RefreshPropertyGrid();
+}
+
+void TdatEditor::RefreshStatus()
+{
+    FViews.RefreshStatus();
+    UpdateActions();
+}
+
+void TdatEditor::ReleaseSequenceEditor()
+{
+    FViews.ReleaseSequenceEditor();
+}
+
+void TdatEditor::PostPropertyGridRefresh()
+{
+    if (FGridRefreshPosted)
+        return;
+    FGridRefreshPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FGridRefreshPosted)
+            RefreshPropertyGrid();
+    });
+}
+
+void TdatEditor::MoveSequence(int fromIndex, int toIndex)
+{
+    if (!FProject)
+        return;
+    FProject->Sequences().Move(fromIndex, toIndex);
+    SetCurrentSequenceIndex(toIndex);
+    MarkModified();
+}
+
+bool TdatEditor::ConfirmDiscardChanges()
+{
+    if (FProject && FProject->Modified())
+        return MessageBoxText("msgTitleAttention", "msgDiscardChanges", mbYesNo | mbIconQuestion | mbDefButton2) ==
+               idYes;
+    return true;
+}
+
+std::string TdatEditor::ChooseFile(TEditorFileDialog dialog, const std::string& suggested)
+{
+    return FDialogs.ChooseFile ? FDialogs.ChooseFile(dialog, suggested) : std::string();
+}
+
+// ---- projects
+
+void TdatEditor::CloseProject()
+{
+    SetCurrentSequenceIndex(-1);
+    FProject.reset();
+}
+
+void TdatEditor::CreateProject()
+{
+    FProject = std::make_unique<TScreenSaverProject>();
+    FProject->ScreenSaverInfo().SetCreatorInfo(FPersonalInfo.get());
+}
+
+void TdatEditor::NewProject()
+{
+    if (!ConfirmDiscardChanges())
+        return;
+    CloseProject();
+    RefreshViews();
+    CreateProject();
+    if (FDialogs.EditScreenSaverOptions)
+        FDialogs.EditScreenSaverOptions(*FProject, false);
+    // A new project is not modified: closing it untouched asks nothing.
+    FProject->SetModified(false);
+    RefreshViews();
+}
+
+void TdatEditor::OpenProject()
+{
+    if (!ConfirmDiscardChanges())
+        return;
+    const std::string fileName = ChooseFile(TEditorFileDialog::OpenProject, {});
+    if (fileName.empty())
+        return;
+    OpenProjectFile(fileName);
+}
+
+void TdatEditor::OpenProjectFile(const std::string& fileName)
+{
+    TWaitCursor wait;
+    // Read first: a file that cannot be opened leaves the open project as
+    // it was.
+    auto project = std::make_unique<TScreenSaverProject>();
+    project->LoadProject(fileName, IgnoreBagError);
+    CloseProject();
+    FProject = std::move(project);
+    SetCurrentSequenceIndex(-1);
+}
+
+void TdatEditor::SaveProjectFile()
+{
+    FProject->SaveProject(IgnoreBagError);
+}
+
+void TdatEditor::SaveProject()
+{
+    if (!FProject)
+        return;
+    if (!FProject->HasFile()) {
+        SaveProjectAs();
+        return;
+    }
+    TWaitCursor wait;
+    ReleaseSequenceEditor();
+    SaveProjectFile();
+    RefreshViews();
+}
+
+void TdatEditor::SaveProjectAs()
+{
+    if (!FProject)
+        return;
+    const std::string fileName = ChooseFile(TEditorFileDialog::SaveProject, FProject->Name());
+    if (fileName.empty())
+        return;
+    TWaitCursor wait;
+    ReleaseSequenceEditor();
+    // The name is the file name without its last extension; the file is
+    // always written with ".psc".
+    const std::string previousName = FProject->Name();
+    const std::string previousFolder = FProject->Folder();
+    FProject->SetFileName(fileName);
+    try {
+        SaveProjectFile();
+    } catch (...) {
+        // A file that could not be written leaves the project named as before.
+        FProject->SetName(previousName);
+        FProject->SetFolder(previousFolder);
+        RefreshViews();
+        throw;
+    }
+    RefreshViews();
+}
+
+bool TdatEditor::ReadyToBuild(const char* saveFirstKey)
+{
+    if (FProject->NeedsSaving()) {
+        MessageBoxText("", saveFirstKey, mbOK);
+        return false;
+    }
+    if (FProject->Sequences().Count() == 0) {
+        MessageBoxText("", "msgAtLeastOneSequence", mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TdatEditor::CompileSaver()
+{
+    if (!FProject || !ReadyToBuild("msgSaveProjectBeforeCreatingSaver"))
+        return;
+    const std::string fileName = ChooseFile(TEditorFileDialog::SaveScreenSaver, FProject->Name());
+    if (fileName.empty())
+        return;
+    TWaitCursor wait;
+    ReleaseSequenceEditor();
+    try {
+        BuildScreenSaver(*FProject, fileName);
+    } catch (...) {
+        RefreshViews();
+        throw;
+    }
+    RefreshViews();
+}
+
+void TdatEditor::CompileInstaller()
+{
+    if (!FProject || !ReadyToBuild("msgSaveProjectBeforeCreatingSaverInstaller"))
+        return;
+    const std::string fileName = ChooseFile(TEditorFileDialog::SaveInstaller, SetupFileSuggestion(FProject->Name()));
+    if (fileName.empty())
+        return;
+    TWaitCursor wait;
+    ReleaseSequenceEditor();
+    // The screensaver goes straight into the setup program: no temporary
+    // screensaver file is needed.
+    try {
+        BuildSetupFromProject(*FProject, fileName);
+    } catch (...) {
+        RefreshViews();
+        throw;
+    }
+    RefreshViews();
+}
+
+void TdatEditor::InstallSaver()
+{
+    if (!FProject || !ReadyToBuild("msgSaveProjectBeforeInstallingSaver"))
+        return;
+    std::string name = FProject->Name();
+    if (!InputQueryText("msgTitleInstallSaver", "msgEnterScreensaverName", name))
+        return;
+    TWaitCursor wait;
+    ReleaseSequenceEditor();
+    try {
+        // The user's screensaver folder; the entry becomes a plain file name.
+        std::filesystem::create_directories(ScreenSaversFolder());
+        const std::string target = ScreenSaversFolder() + "/" + SafeScreenSaverFileName(Trimmed(name));
+        BuildScreenSaver(*FProject, target);
+        InstallAsCurrentScreenSaver(target);
+    } catch (...) {
+        RefreshViews();
+        throw;
+    }
+    RefreshViews();
+    if (FDialogs.AfterInstall)
+        FDialogs.AfterInstall();
+}
+
+void TdatEditor::Quit()
+{
+    if (FDialogs.CloseMainWindow)
+        FDialogs.CloseMainWindow();
+    else if (ConfirmDiscardChanges())
+        QCoreApplication::quit();
+}
+
+// ---- sequences
+
+void TdatEditor::InsertPicture(bool logo)
+{
+    if (!FProject)
+        return;
+    const std::string fileName = ChooseFile(TEditorFileDialog::OpenPicture, {});
+    if (fileName.empty())
+        return;
+    int index = -1;
+    try {
+        index = logo ? FProject->AddLogoSequence(FCurrentSequenceIndex, fileName)
+                     : FProject->AddPictureSequence(FCurrentSequenceIndex, fileName);
+        auto* sequence = static_cast<TMediaSequence*>(FProject->Sequences().Items(index));
+        const TPicture& picture = sequence->Picture();
+        if (logo && (picture.Width > FProject->ScreenSaverInfo().ScreenWidth() ||
+                     picture.Height > FProject->ScreenSaverInfo().ScreenHeight())) {
+            MessageBoxText("msgTitleAttention", "msgLogoTooBig", mbOK | mbIconWarning);
+            // The project stays as it was.
+            FProject->DeleteSequence(index);
+            FProject->RemoveUnusedMedia();
+            return;
+        }
+        SetCurrentSequenceIndex(index);
+        MarkModified();
+    } catch (const EInvalidGraphic&) {
+        if (index >= 0) {
+            FProject->DeleteSequence(index);
+            FProject->RemoveUnusedMedia();
+            SetCurrentSequenceIndex(-1);
+        }
+        MessageBoxText("msgTitleError", "msgImageFileError", mbOK | mbIconError);
+    }
+}
+
+void TdatEditor::InsertMovie()
+{
+    if (!FProject)
+        return;
+    const std::string fileName = ChooseFile(TEditorFileDialog::OpenMovie, {});
+    if (fileName.empty())
+        return;
+    TWaitCursor wait;
+    const int index = FProject->AddMovieSequence(FCurrentSequenceIndex, fileName);
+    SetCurrentSequenceIndex(index);
+    MarkModified();
+}
+
+void TdatEditor::InsertNew(std::unique_ptr<TSequence> sequence)
+{
+    if (!FProject)
+        return;
+    const int index = FProject->InsertSequence(FCurrentSequenceIndex, std::move(sequence));
+    SetCurrentSequenceIndex(index);
+    MarkModified();
+}
+
+void TdatEditor::InsertWave()
+{
+    if (!FProject)
+        return;
+    auto sequence = std::make_unique<TPSSSWaveSequence>();
+    if (FDialogs.ChooseWave && !FDialogs.ChooseWave(*sequence))
+        return;
+    InsertNew(std::move(sequence));
+}
+
+void TdatEditor::CloneSequence()
+{
+    const TSequence* current = CurrentSequence();
+    if (!current)
+        return;
+    InsertNew(current->CloneAs<TSequence>());
+}
+
+void TdatEditor::DeleteSequence()
+{
+    if (!CurrentSequence())
+        return;
+    if (MessageBoxText("msgTitleAttention", "msgReallyDeleteSequence", mbYesNo | mbIconQuestion | mbDefButton2) !=
+        idYes)
+        return;
+    ReleaseSequenceEditor();
+    FProject->DeleteSequence(FCurrentSequenceIndex);
+    FProject->RemoveUnused();
+    if (FCurrentSequenceIndex > FProject->Sequences().Count() - 1)
+        FCurrentSequenceIndex = FProject->Sequences().Count() - 1;
+    MarkModifiedAndRefresh();
+}
+
+void TdatEditor::MoveCurrent(int delta)
+{
+    if (!FProject)
+        return;
+    const int from = FCurrentSequenceIndex;
+    const int to = from + delta;
+    if (from < 0 || to < 0 || from >= FProject->Sequences().Count() || to >= FProject->Sequences().Count())
+        return;
+    FProject->Sequences().Exchange(from, to);
+    SetCurrentSequenceIndex(to);
+    MarkModified();
+}
+
+void TdatEditor::Zoom(double zoom)
+{
+    if (zoom < MinZoomFactor || zoom > MaxZoomFactor)
+        return;
+    FZoomFactor = zoom;
+    RefreshSequenceEditor();
+    RefreshStatus();
+}
+
+void TdatEditor::Preview(bool currentOnly)
+{
+    if (!FProject || !FDialogs.Preview)
+        return;
+    if (currentOnly && !CurrentSequence())
+        return;
+    ReleaseSequenceEditor();
+    FDialogs.Preview(*FProject, currentOnly ? FCurrentSequenceIndex : -1);
+    RefreshSequenceEditor();
+}
+
+void TdatEditor::ScreensaverOptions()
+{
+    if (!FProject || !FDialogs.EditScreenSaverOptions)
+        return;
+    if (FDialogs.EditScreenSaverOptions(*FProject, true))
+        MarkModifiedAndRefresh();
+}
+
+void TdatEditor::EditPersonalInfo()
+{
+    if (!FDialogs.EditPersonalInfo || !FDialogs.EditPersonalInfo(*FPersonalInfo))
+        return;
+    FPersonalInfo->SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    if (FProject) {
+        FProject->ScreenSaverInfo().SetCreatorInfo(FPersonalInfo.get());
+        MarkModified();
+    }
+}
+
+void TdatEditor::ShowManual()
+{
+    const std::string manual = ManualFileName();
+    if (std::filesystem::is_regular_file(manual) && FDialogs.OpenDocument && FDialogs.OpenDocument(manual))
+        return;
+    MessageBoxText("msgTitleError", "msgManualNotFound", mbOK | mbIconError);
+}
+
+} // namespace nocteva

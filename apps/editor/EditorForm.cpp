@@ -1,0 +1,299 @@
+#include "apps/editor/EditorForm.h"
+
+#include "core/model/MediaManager.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/playback/ScreenSaverSequences.h"
+#include "core/translation/FormTables.h"
+#include "core/translation/GUITranslator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace nocteva {
+
+namespace {
+
+using A = TEditorAction;
+
+// The menus: their component names and their items in order; a separator
+// where an action would be std::nullopt.
+struct TMenu {
+    const char* Name;
+    std::vector<std::optional<A>> Items;
+};
+
+const std::vector<TMenu>& Menus()
+{
+    static const std::vector<TMenu> menus = {
+        {"mnuFile",
+         {A::acNew, A::acOpenProject, std::nullopt, A::acSaveProject, A::acSaveProjectAs, std::nullopt,
+          A::acCompileSaver, A::acCompileInstaller, A::acInstallSaver, std::nullopt, A::acQuit}},
+        {"mnuEdit",
+         {A::acNewPictureSequence, A::acNewLogoSequence, A::acNewMovieSequence, A::acNewScrollTextSequence,
+          A::acInsertFlyingText, A::acNewPSSSSequence, A::acInsertPauseSequence, A::acInsertEmptySequence,
+          std::nullopt, A::acCloneSequence, std::nullopt, A::acDeleteSequence, std::nullopt, A::acMoveSequenceUp,
+          A::acMoveSequenceDown, std::nullopt, A::acCenter, A::acCenterHorizontal, A::acCenterVertical, std::nullopt,
+          A::acDeleteFlightPathPoint}},
+        {"mnuView", {A::acZoomOut, A::acZoomIn, std::nullopt, A::acPreviewSequence, A::acPreview}},
+        {"mnuSettings", {A::acScreensaverOptions, A::acPersonalInfo}},
+        {"mnuHelp", {A::acShowManual, std::nullopt, A::acAbout}},
+    };
+    return menus;
+}
+
+const std::vector<std::optional<A>>& MainToolBarItems()
+{
+    static const std::vector<std::optional<A>> items = {
+        A::acNew, A::acOpenProject, std::nullopt, A::acSaveProject, std::nullopt,
+        A::acNewPictureSequence, A::acNewLogoSequence, A::acNewMovieSequence, A::acNewScrollTextSequence,
+        A::acInsertFlyingText, A::acNewPSSSSequence, A::acInsertPauseSequence, A::acInsertEmptySequence,
+        std::nullopt, A::acCloneSequence, std::nullopt, A::acDeleteSequence, std::nullopt, A::acMoveSequenceUp,
+        A::acMoveSequenceDown, std::nullopt, A::acPreviewSequence, A::acPreview,
+    };
+    return items;
+}
+
+const std::vector<std::optional<A>>& ToolsToolBarItems()
+{
+    static const std::vector<std::optional<A>> items = {
+        A::acZoomOut, A::acZoomIn, std::nullopt, A::acCenter, A::acCenterHorizontal, A::acCenterVertical,
+        std::nullopt, A::acDeleteFlightPathPoint,
+    };
+    return items;
+}
+
+QString DecimalSeparator()
+{
+    return QLocale().decimalPoint();
+}
+
+// One row of the plain list: position, name and duration in seconds.
+QString SequenceRowText(int index, const TSequence& sequence)
+{
+    const double seconds = sequence.Duration() / 1000.0;
+    return QStringLiteral("%1. %2   %3 s")
+        .arg(index + 1)
+        .arg(QString::fromStdString(sequence.Name().empty() ? sequence.ClassName() : sequence.Name()))
+        .arg(QLocale().toString(seconds, 'f', 1));
+}
+
+} // namespace
+
+TfrmEditor::TfrmEditor(std::function<QIcon(int)> image)
+    : glMainFormTranslator(CreateFormTranslator(this, "TfrmEditor", "glMainFormTranslator")), FImage(std::move(image))
+{
+    setObjectName(QStringLiteral("frmEditor"));
+    resize(1100, 760);
+
+    tbEditor = addToolBar(QString());
+    tbEditor->setObjectName(QStringLiteral("tbEditor"));
+    tbEditor->setMovable(false);
+    tbEditor->setIconSize(QSize(24, 24));
+
+    // Left: the list above the properties; right: the visual editor under
+    // its own tool bar.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    fraSequenceList = new QListWidget(Splitter2);
+    fraSequenceList->setObjectName(QStringLiteral("fraSequenceList"));
+    fraSequenceList->setSelectionMode(QAbstractItemView::SingleSelection);
+    fraSeqPropertyEditorContainer = new QScrollArea(Splitter2);
+    fraSeqPropertyEditorContainer->setObjectName(QStringLiteral("fraSeqPropertyEditorContainer"));
+    fraSeqPropertyEditorContainer->setWidgetResizable(true);
+    Splitter2->setSizes({328, 300});
+
+    auto* panel2 = new QWidget(Splitter1);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panel2Layout = new QVBoxLayout(panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel2Layout->setSpacing(0);
+    tbTools = new QToolBar(panel2);
+    tbTools->setObjectName(QStringLiteral("tbTools"));
+    tbTools->setIconSize(QSize(16, 16));
+    panel2Layout->addWidget(tbTools);
+    fraSequenceEditorContainer = new QScrollArea(panel2);
+    fraSequenceEditorContainer->setObjectName(QStringLiteral("fraSequenceEditorContainer"));
+    fraSequenceEditorContainer->setAlignment(Qt::AlignCenter);
+    fraSequenceEditorContainer->setBackgroundRole(QPalette::Dark);
+    panel2Layout->addWidget(fraSequenceEditorContainer, 1);
+    Splitter1->addWidget(Splitter2);
+    Splitter1->addWidget(panel2);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({289, 800});
+    setCentralWidget(Splitter1);
+
+    statusBar()->setObjectName(QStringLiteral("stbEditor"));
+    connect(fraSequenceList, &QListWidget::currentRowChanged, this, [this] { SequenceListSelectionChanged(); });
+    glMainFormTranslator->Translate();
+    RefreshStatus();
+}
+
+TfrmEditor::~TfrmEditor() = default;
+
+QIcon TfrmEditor::Image(int index) const
+{
+    return FImage ? FImage(index) : QIcon();
+}
+
+void TfrmEditor::SetDataModule(TdatEditor* data)
+{
+    FData = data;
+    for (const TEditorActionInfo& info : EditorActions())
+        data->Action(info.Action)->setIcon(Image(info.ImageIndex));
+    BuildMenus();
+    RefreshStatus();
+}
+
+void TfrmEditor::BuildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("mnuEditor"));
+    for (const TMenu& m : Menus()) {
+        QMenu* menu = menuBar()->addMenu(QString());
+        menu->setObjectName(QLatin1String(m.Name));
+        for (const std::optional<A>& item : m.Items)
+            if (item)
+                menu->addAction(FData->Action(*item));
+            else
+                menu->addSeparator();
+    }
+    const auto fill = [this](QToolBar* bar, const std::vector<std::optional<A>>& items) {
+        for (const std::optional<A>& item : items)
+            if (item)
+                bar->addAction(FData->Action(*item));
+            else
+                bar->addSeparator();
+    };
+    fill(tbEditor, MainToolBarItems());
+    fill(tbTools, ToolsToolBarItems());
+    glMainFormTranslator->Translate();
+}
+
+void TfrmEditor::SequenceListSelectionChanged()
+{
+    if (FFillingList || !FData)
+        return;
+    FData->SetCurrentSequenceIndex(fraSequenceList->currentRow());
+}
+
+void TfrmEditor::RefreshSequenceEditor()
+{
+    ReleaseSequenceEditor();
+    if (!FData)
+        return;
+    auto* media = dynamic_cast<TMediaSequence*>(FData->CurrentSequence());
+    if (!media)
+        return;
+    // The sequence's picture at the zoom; the visual editors replace it.
+    QImage image;
+    try {
+        const TPicture& picture = media->Picture();
+        if (!picture.Empty())
+            image = QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                           picture.Width * 4, QImage::Format_RGB32)
+                        .copy();
+    } catch (const std::exception&) {
+        return; // nothing to show for a picture that cannot be decoded
+    }
+    if (image.isNull())
+        return;
+    const double zoom = FData->ZoomFactor();
+    FPicture = new QLabel;
+    FPicture->setObjectName(QStringLiteral("imgSequence"));
+    FPicture->setPixmap(QPixmap::fromImage(image.scaled(std::max(1, static_cast<int>(image.width() * zoom)),
+                                                        std::max(1, static_cast<int>(image.height() * zoom)),
+                                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    fraSequenceEditorContainer->setWidget(FPicture);
+}
+
+void TfrmEditor::ReleaseSequenceEditor()
+{
+    if (fraSequenceEditorContainer->widget()) {
+        delete fraSequenceEditorContainer->takeWidget();
+        FPicture = nullptr;
+    }
+}
+
+void TfrmEditor::RefreshSequenceList()
+{
+    FFillingList = true;
+    fraSequenceList->clear();
+    if (FData && FData->Project()) {
+        const TSequenceList& sequences = FData->Project()->Sequences();
+        for (int i = 0; i < sequences.Count(); ++i) {
+            auto* item = new QListWidgetItem(SequenceRowText(i, *sequences.Items(i)), fraSequenceList);
+            item->setIcon(Image(SequenceImageIndex(sequences.Items(i)->ClassName())));
+        }
+        fraSequenceList->setCurrentRow(FData->CurrentSequenceIndex());
+    }
+    FFillingList = false;
+}
+
+void TfrmEditor::RefreshPropertyGrid()
+{
+    // The property grid comes with its own frames; until then the area
+    // stays empty.
+    delete fraSeqPropertyEditorContainer->takeWidget();
+}
+
+void TfrmEditor::RefreshStatus()
+{
+    const TScreenSaverProject* project = FData ? FData->Project() : nullptr;
+    const std::string name = project ? project->Name() : std::string();
+    setWindowTitle(QString::fromStdString(EditorCaption(project ? &name : nullptr)));
+    for (QLabel* panel : FStatusPanels) {
+        statusBar()->removeWidget(panel);
+        delete panel;
+    }
+    FStatusPanels.clear();
+    if (!project)
+        return;
+    const TStatusFigures figures{project->Sequences().Count(), project->OverallDuration(),
+                                 project->MediaManager().TotalFileSize(), FData->ZoomFactor()};
+    for (const std::string& text : StatusTexts(figures, DecimalSeparator().toStdString())) {
+        auto* panel = new QLabel(QString::fromStdString(text));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        statusBar()->addWidget(panel);
+        FStatusPanels.push_back(panel);
+    }
+}
+
+std::vector<QString> TfrmEditor::StatusPanelTexts() const
+{
+    std::vector<QString> texts;
+    for (const QLabel* panel : FStatusPanels)
+        texts.push_back(panel->text());
+    return texts;
+}
+
+void TfrmEditor::closeEvent(QCloseEvent* event)
+{
+    if (FData && !FData->ConfirmDiscardChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace nocteva
