@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Pictures of the programs' windows and dialogs for the manual and for
-# checking how they look: each is shown under a virtual X server and saved
-# as PNG into build/screenshots/. Settings the windows write go to a
-# throw-away folder.
+# Makes the pictures of the manual (data/manual/images) from the programs as
+# they are built: the editor's main window with the demo project, its
+# preview, and each of its dialogs. Run it after a change to a window and
+# commit the pictures with the change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="build/screenshots"
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"${JOBS:-2}" --target player_config_screenshots
-mkdir -p "$out"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-export XDG_CONFIG_HOME="$scratch/config" HOME="$scratch/home" TMPDIR="$scratch"
-mkdir -p "$XDG_CONFIG_HOME" "$HOME"
+JOBS="${JOBS:-2}"
+out="${1:-data/manual/images}"
 
-# The player's configuration dialog, one picture per page.
-xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/player_config_screenshots "$out"
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j"$JOBS" --target editor_screenshots editor_dialogs_screenshots nocteva_samples
+mkdir -p "$out"
+# The pictures are drawn offscreen with the fonts of this machine; a private
+# settings folder keeps the user's own settings out of them.
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$tmp/config" TMPDIR="$tmp"
+build/tools/editor_screenshots "$out" data/demo/Demo.psc
+build/tools/editor_dialogs_screenshots "$out"

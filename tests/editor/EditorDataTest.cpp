@@ -4,6 +4,7 @@
 #include "apps/editor/EditorData.h"
 #include "apps/editor/EditorRules.h"
 #include "core/model/MediaManager.h"
+#include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/Registry.h"
@@ -148,6 +149,10 @@ protected:
             return FileAnswer;
         };
         dialogs.EditScreenSaverOptions = [](TScreenSaverProject&, bool) { return true; };
+        dialogs.OpenDocument = [this](const std::string& fileName) {
+            Opened.push_back(fileName);
+            return true;
+        };
         FData = std::make_unique<TdatEditor>(FViews, dialogs);
         FData->Start({});
     }
@@ -198,7 +203,22 @@ protected:
     std::string InputAnswer;
     std::string FileAnswer;
     std::vector<std::pair<TEditorFileDialog, std::string>> Chosen;
+    std::vector<std::string> Opened;
 };
+
+TEST_F(EditorData, TheManualOpensWhereItIsAndItsAbsenceIsShown)
+{
+    SetProgramFolder(FScratch.Path.string());
+    FData->Execute(A::acShowManual);
+    EXPECT_THAT(Messages, ElementsAre("Error: The manual was not found. There was an error during the installation."));
+    EXPECT_THAT(Opened, IsEmpty());
+    fs::create_directories(FScratch.Path / "System" / "Manual");
+    std::ofstream(FScratch.Path / "System" / "Manual" / "Nocteva.html") << "<html></html>";
+    FData->Execute(A::acShowManual);
+    SetProgramFolder({});
+    EXPECT_THAT(Opened, ElementsAre((FScratch.Path / "System" / "Manual" / "Nocteva.html").string()));
+    EXPECT_EQ(Messages.size(), 1u);
+}
 
 TEST_F(EditorData, SelectingRefreshesEveryViewInItsOrder)
 {

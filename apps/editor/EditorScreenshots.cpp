@@ -1,0 +1,93 @@
+// Pictures of the editor for the manual: the main window with a project and
+// a selected sequence, and the preview playing it, saved as PNG files into
+// the folder named on the command line (or in NOCTEVA_SCREENSHOTS_DIR).
+//
+//   editor_screenshots FOLDER PROJECT.psc
+
+#include "apps/editor/EditorData.h"
+#include "apps/editor/EditorForm.h"
+#include "apps/editor/PreviewForm.h"
+#include "apps/editor/icons/EditorImages.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/platform/Dialogs.h"
+#include "core/playback/AnimationControl.h"
+#include "core/playback/PlaybackClasses.h"
+#include "core/translation/Dictionary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace nocteva;
+
+namespace {
+
+void Settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Save(QWidget& window, const QDir& folder, const char* name)
+{
+    const QString file = folder.filePath(QStringLiteral("%1.png").arg(QLatin1String(name)));
+    const bool saved = window.grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("NoctevaEditor"));
+    RegisterAllClasses();
+    InitializeTranslation();
+    const QString folderName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("NOCTEVA_SCREENSHOTS_DIR");
+    if (folderName.isEmpty() || argc < 3) {
+        std::fprintf(stderr, "Usage: editor_screenshots FOLDER PROJECT.psc\n");
+        return 2;
+    }
+    QDir folder(folderName);
+    folder.mkpath(QStringLiteral("."));
+    // No question may wait for an answer here.
+    SetDialogPresenter({[](const std::string&, const std::string& text, unsigned) {
+                            std::fprintf(stderr, "%s\n", text.c_str());
+                            return idOK;
+                        },
+                        {}});
+
+    bool ok = true;
+    TfrmEditor window(EditorImage);
+    TdatEditor data(window, TEditorDialogs{});
+    window.SetDataModule(&data);
+    data.OpenProjectFile(argv[2]);
+    data.SetCurrentSequenceIndex(0);
+    window.resize(1200, 800);
+    window.show();
+    Settle(500);
+    ok &= Save(window, folder, "editor-main-window");
+
+    editor::TfrmPreview preview(&window);
+    preview.Animation->FillFromProject(*data.Project());
+    preview.resize(800, 560);
+    preview.show();
+    preview.LayoutAnimation();
+    preview.Animation->Start();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500) {
+        preview.Animation->Tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ok &= Save(preview, folder, "editor-preview");
+    preview.Animation->StopAll();
+    return ok ? 0 : 1;
+}
