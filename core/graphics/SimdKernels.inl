@@ -210,7 +210,7 @@ inline void SmoothRun(const std::uint32_t* src, std::uint32_t* dest, std::size_t
         [[maybe_unused]] const auto s = V::Count(shift);
         // src and dest share their alignment in practice (rasters start on
         // cache lines); streaming needs dest + i on a register boundary.
-        const bool stream = StreamDestination(dest + i, end - begin);
+        const bool stream = !Faded && StreamDestination(dest + i, end - begin);
         R prev = V::Load(src + i - P), cur = V::Load(src + i);
 #pragma GCC unroll 2
         for (; i + P <= end; i += P) {
