@@ -143,6 +143,17 @@ void BM_Smooth(benchmark::State& state)
     }
 }
 
+// What the frame runs: both in one pass.
+void BM_SmoothFade(benchmark::State& state)
+{
+    TEffectBench bench;
+    TFastSmooth smooth;
+    for (auto _ : state) {
+        smooth.ExecuteFaded(*bench.Rasters.BackRaster(), bench.Rasters.Raster(), 3);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_Fade(benchmark::State& state)
 {
     TEffectBench bench;
@@ -192,6 +203,7 @@ void PrintTable(const std::map<std::string, double>& t)
     row("  displacement map", "stage/map", "");
     row("  smoothing", "stage/smooth", "");
     row("  fade", "stage/fade", "");
+    row("  smoothing and fade in one pass", "stage/smooth-fade", "");
     row("particles: 2,000 computed (best level)", "particles/compute", "<= 0.05 ms");
     row("particles: 2,000 computed (reference)", "particles/compute-ref", "");
     row("particles: 2,000 computed and drawn as stars", "particles/draw", "");
@@ -208,6 +220,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("stage/map", BM_Map);
     benchmark::RegisterBenchmark("stage/smooth", BM_Smooth);
     benchmark::RegisterBenchmark("stage/fade", BM_Fade);
+    benchmark::RegisterBenchmark("stage/smooth-fade", BM_SmoothFade);
     benchmark::RegisterBenchmark("particles/compute", BM_Particles, DefaultSimdLevel(), false);
     benchmark::RegisterBenchmark("particles/compute-ref", BM_Particles, TSimdLevel::Reference, false);
     benchmark::RegisterBenchmark("particles/draw", BM_Particles, DefaultSimdLevel(), true);

@@ -328,7 +328,17 @@ void TTranslationMap::Apply()
 
 // ---- TFastSmooth
 
-void TFastSmooth::Apply()
+void TFastSmooth::Apply() { Run(-1); }
+
+void TFastSmooth::ExecuteFaded(TDIBRaster& ASource, TDIBRaster& ADest, int Shift)
+{
+    SetSource(&ASource);
+    SetDest(&ADest);
+    // As TDIBRaster::Fade takes it.
+    Run(std::clamp(Shift, 0, 8));
+}
+
+void TFastSmooth::Run(int Shift)
 {
     if (!FSource || !FDest)
         throw EGraphicException("TFastSmooth.Apply : source or destination missing");
@@ -340,8 +350,13 @@ void TFastSmooth::Apply()
     std::uint32_t* dest = FDest->Bits();
     std::fill_n(dest, w, 0u);
     std::fill_n(dest + w * (h - 1), w, 0u);
-    if (h > 2)
+    // The black rows stay black when faded.
+    if (h <= 2)
+        return;
+    if (Shift < 0)
         GraphicsKernels.Smooth(FSource->Bits(), dest, w, w * (h - 1), w);
+    else
+        GraphicsKernels.SmoothFade(FSource->Bits(), dest, w, w * (h - 1), w, Shift);
 }
 
 // ---- TRefractionMap

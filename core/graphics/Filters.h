@@ -125,6 +125,13 @@ class TFastSmooth : public TMonadicFilter {
 public:
     TFastSmooth() : TMonadicFilter(0, 0) {}
     void Apply() override;
+    // The smoothing, then TDIBRaster::Fade(Shift) of the destination, in one
+    // pass over it: the same words.
+    void ExecuteFaded(TDIBRaster& ASource, TDIBRaster& ADest, int Shift);
+
+private:
+    // Smooths, and fades by Shift unless it is negative.
+    void Run(int Shift);
 };
 
 // Refraction of the source through a field of 16-bit heights.

@@ -9,6 +9,7 @@ constexpr TGraphicsKernels ReferenceKernels{
     .Fade = Fade_ref,
     .Blend = Blend_ref,
     .Smooth = Smooth_ref,
+    .SmoothFade = SmoothFade_ref,
     .Translate = Translate_ref,
     .Refract = Refract_ref,
     .WaterStep = WaterStep_ref,

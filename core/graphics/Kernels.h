@@ -112,6 +112,10 @@ struct TGraphicsKernels {
     // begin - row to end + row.
     void (*Smooth)(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                    std::size_t row) = nullptr;
+    // Smooth, each result word then faded as Fade does: one pass where a
+    // frame smooths and fades. dest must not overlap src.
+    void (*SmoothFade)(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                       std::size_t row, int shift) = nullptr;
     // dest[i] = the source word at byte offset map[i]. plan, when not null,
     // is the map's plan (PlanTranslation); it changes no result.
     void (*Translate)(const std::uint32_t* src, const std::int32_t* map, const struct TTranslationStep* plan,
@@ -166,6 +170,8 @@ void Blend_ref(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_
                std::uint32_t* dest, std::size_t count);
 void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                 std::size_t row);
+void SmoothFade_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                    std::size_t row, int shift);
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
                    std::uint32_t* dest, std::size_t count);
 void TranslateSeparable_ref(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);

@@ -282,6 +282,7 @@ const TGraphicsKernels& KernelsAvx2()
         .Fade = simd::Fade<simd::Avx2>,
         .Blend = simd::Blend<simd::Avx2>,
         .Smooth = simd::Smooth<simd::Avx2>,
+        .SmoothFade = simd::SmoothFade<simd::Avx2>,
         .Translate = TranslateAvx2,
         .Refract = RefractAvx2,
         .WaterStep = simd::WaterStep<simd::Avx2>,

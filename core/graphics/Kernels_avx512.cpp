@@ -536,6 +536,7 @@ const TGraphicsKernels& KernelsAvx512()
         .Fade = simd::Fade<simd::Avx512>,
         .Blend = simd::Blend<simd::Avx512>,
         .Smooth = simd::Smooth<simd::Avx512>,
+        .SmoothFade = simd::SmoothFade<simd::Avx512>,
         .Translate = TranslateAvx512,
         .Refract = RefractAvx512,
         .WaterStep = simd::WaterStep<simd::Avx512>,

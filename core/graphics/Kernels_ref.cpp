@@ -8,16 +8,33 @@
 
 namespace nocteva {
 
+namespace {
+
+inline std::uint32_t FadeWord(std::uint32_t p, int shift)
+{
+    std::uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+    b = ((b << shift) - b) >> shift;
+    g = ((g << shift) - g) >> shift;
+    r = ((r << shift) - r) >> shift;
+    return (r << 16) | (g << 8) | b;
+}
+
+// Blue and red share one word (four sums of 255 stay below bit 10), green
+// goes alone.
+inline std::uint32_t SmoothWord(const std::uint32_t* src, std::size_t i, std::size_t row)
+{
+    const std::uint32_t up = src[i - row], left = src[i - 1], right = src[i + 1], down = src[i + row];
+    const std::uint32_t rb = ((up & 0xFF00FF) + (left & 0xFF00FF) + (right & 0xFF00FF) + (down & 0xFF00FF)) >> 2;
+    const std::uint32_t g = ((up & 0xFF00) + (left & 0xFF00) + (right & 0xFF00) + (down & 0xFF00)) >> 2;
+    return (rb & 0xFF00FF) | (g & 0xFF00);
+}
+
+} // namespace
+
 void Fade_ref(std::uint32_t* pixels, std::size_t count, int shift)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t p = pixels[i];
-        std::uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
-        b = ((b << shift) - b) >> shift;
-        g = ((g << shift) - g) >> shift;
-        r = ((r << shift) - r) >> shift;
-        pixels[i] = (r << 16) | (g << 8) | b;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] = FadeWord(pixels[i], shift);
 }
 
 void Blend_ref(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* weights,
@@ -40,14 +57,15 @@ void Blend_ref(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_
 void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                 std::size_t row)
 {
-    // Blue and red share one word (four sums of 255 stay below bit 10),
-    // green goes alone.
-    for (std::size_t i = begin; i < end; ++i) {
-        const std::uint32_t up = src[i - row], left = src[i - 1], right = src[i + 1], down = src[i + row];
-        const std::uint32_t rb = ((up & 0xFF00FF) + (left & 0xFF00FF) + (right & 0xFF00FF) + (down & 0xFF00FF)) >> 2;
-        const std::uint32_t g = ((up & 0xFF00) + (left & 0xFF00) + (right & 0xFF00) + (down & 0xFF00)) >> 2;
-        dest[i] = (rb & 0xFF00FF) | (g & 0xFF00);
-    }
+    for (std::size_t i = begin; i < end; ++i)
+        dest[i] = SmoothWord(src, i, row);
+}
+
+void SmoothFade_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                    std::size_t row, int shift)
+{
+    for (std::size_t i = begin; i < end; ++i)
+        dest[i] = FadeWord(SmoothWord(src, i, row), shift);
 }
 
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* /*plan*/,

@@ -45,6 +45,7 @@ const TGraphicsKernels& KernelsSse2()
         .Fade = simd::Fade<simd::Sse2>,
         .Blend = simd::Blend<simd::Sse2>,
         .Smooth = simd::Smooth<simd::Sse2>,
+        .SmoothFade = simd::SmoothFade<simd::Sse2>,
         .Translate = Translate_ref,
         .Refract = RefractSse2,
         .WaterStep = simd::WaterStep<simd::Sse2>,

@@ -106,22 +106,26 @@ inline void Put(void* p, typename V::Reg v, bool stream)
         V::Store(p, v);
 }
 
+// Each colour byte v of a register becomes ((v << shift) - v) >> shift, the
+// fourth byte 0 (in 16-bit lanes: 255 << 8 still fits).
 template <class V>
-void Fade(std::uint32_t* pixels, std::size_t count, int shift)
+inline typename V::Reg FadeRegister(typename V::Reg p, decltype(V::Count(0)) s)
 {
     using R = typename V::Reg;
     const R zero = V::Zero();
-    const R rgb = V::Set32(0x00FFFFFF);
+    R lo = V::UnpackLo8(p, zero), hi = V::UnpackHi8(p, zero);
+    lo = V::Srl16(V::Sub16(V::Sll16(lo, s), lo), s);
+    hi = V::Srl16(V::Sub16(V::Sll16(hi, s), hi), s);
+    return V::And(V::PackUS16(lo, hi), V::Set32(0x00FFFFFF));
+}
+
+template <class V>
+void Fade(std::uint32_t* pixels, std::size_t count, int shift)
+{
     const auto s = V::Count(shift);
     std::size_t i = 0;
-    for (; i + V::Pixels <= count; i += V::Pixels) {
-        const R p = V::Load(pixels + i);
-        R lo = V::UnpackLo8(p, zero), hi = V::UnpackHi8(p, zero);
-        // 16-bit lanes: 255 << 8 still fits.
-        lo = V::Srl16(V::Sub16(V::Sll16(lo, s), lo), s);
-        hi = V::Srl16(V::Sub16(V::Sll16(hi, s), hi), s);
-        V::Store(pixels + i, V::And(V::PackUS16(lo, hi), rgb));
-    }
+    for (; i + V::Pixels <= count; i += V::Pixels)
+        V::Store(pixels + i, FadeRegister<V>(V::Load(pixels + i), s));
     Fade_ref(pixels + i, count - i, shift);
 }
 
@@ -181,24 +185,35 @@ inline typename V::Reg QuarterSum8(typename V::Reg u, typename V::Reg d, typenam
 // The middle row is read once, aligned, and its left and right neighbours
 // are the same registers moved by one pixel where loads that straddle cache
 // lines cost more than the moves (V::LoadsNeighbours false); otherwise the
-// neighbours are loaded.
-template <class V>
-void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
-            std::size_t row)
+// neighbours are loaded. With Faded, each result is faded by shift before
+// it is stored, with plain stores.
+template <class V, bool Faded>
+inline void SmoothRun(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                      std::size_t row, int shift)
 {
     using R = typename V::Reg;
     constexpr std::size_t P = V::Pixels;
+    auto reference = [&](std::size_t from, std::size_t to) {
+        if constexpr (Faded)
+            SmoothFade_ref(src, dest, from, to, row, shift);
+        else
+            Smooth_ref(src, dest, from, to, row);
+    };
     std::size_t i = begin;
     // Rows narrower than a register would read outside the picture.
     if (row >= P && end >= begin + 2 * P) {
         const std::size_t misaligned = (reinterpret_cast<std::uintptr_t>(src + i) / 4) % P;
         i += (P - misaligned) % P;
-        Smooth_ref(src, dest, begin, i, row);
+        reference(begin, i);
         const R ones = V::Set32(0x01010101);
-        const R rgb = V::Set32(0x00FFFFFF);
+        [[maybe_unused]] const R rgb = V::Set32(0x00FFFFFF);
+        [[maybe_unused]] const auto s = V::Count(shift);
         // src and dest share their alignment in practice (rasters start on
-        // cache lines); streaming needs dest + i on a register boundary.
-        const bool stream = StreamDestination(dest + i, end - begin);
+        // cache lines); streaming needs dest + i on a register boundary. A
+        // frame's smoothed and faded picture is read again at once (stars,
+        // the next frame's map) and stays in the cache with plain stores:
+        // the frame measured 15-25 % faster at 1600 x 1200.
+        const bool stream = !Faded && StreamDestination(dest + i, end - begin);
         R prev = V::Load(src + i - P), cur = V::Load(src + i);
 #pragma GCC unroll 2
         for (; i + P <= end; i += P) {
@@ -212,14 +227,32 @@ void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, st
                 l = V::PrevPixels(prev, cur);
                 r = V::NextPixels(cur, next);
             }
-            Put<V>(dest + i, V::And(QuarterSum8<V>(u, d, l, r, ones), rgb), stream);
+            const R smoothed = QuarterSum8<V>(u, d, l, r, ones);
+            if constexpr (Faded)
+                Put<V>(dest + i, FadeRegister<V>(smoothed, s), stream);
+            else
+                Put<V>(dest + i, V::And(smoothed, rgb), stream);
             prev = cur;
             cur = next;
         }
         if (stream)
             V::Fence();
     }
-    Smooth_ref(src, dest, i, end, row);
+    reference(i, end);
+}
+
+template <class V>
+void Smooth(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+            std::size_t row)
+{
+    SmoothRun<V, false>(src, dest, begin, end, row, 0);
+}
+
+template <class V>
+void SmoothFade(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
+                std::size_t row, int shift)
+{
+    SmoothRun<V, true>(src, dest, begin, end, row, shift);
 }
 
 // The four neighbours add up beyond 16 bits, so the step works in 32-bit

@@ -160,14 +160,12 @@ void TParticleWaveEffect::ComposeFrame(TDIBRaster& Raster, TDIBRaster* BackRaste
         if (after)
             DrawParticles(Raster);
         FWaveMap.Execute(Raster, *BackRaster);
-        FSmoother.Execute(*BackRaster, Raster);
-        Raster.Fade(FWorkCfg.MotionBlur);
+        FSmoother.ExecuteFaded(*BackRaster, Raster, FWorkCfg.MotionBlur);
         if (before)
             DrawParticles(Raster);
     } else if (FWorkCfg.SmoothFilter && BackRaster) {
         // The rasters were exchanged: the back one holds the previous picture.
-        FSmoother.Execute(*BackRaster, Raster);
-        Raster.Fade(FWorkCfg.MotionBlur);
+        FSmoother.ExecuteFaded(*BackRaster, Raster, FWorkCfg.MotionBlur);
         DrawParticles(Raster);
     } else {
         // Also where the show has no back raster for the filters.

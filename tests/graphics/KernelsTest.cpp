@@ -87,6 +87,20 @@ TEST_P(KernelsTest, SmoothEqualsReference)
         }
 }
 
+TEST_P(KernelsTest, SmoothFadeEqualsSmoothingThenFade)
+{
+    for (std::size_t w : {2, 3, 5, 8, 17, 34, 640})
+        for (std::size_t h : {3, 4, 7})
+            for (int shift = 0; shift <= 8; ++shift) {
+                const auto src = Pixels(w * h);
+                std::vector<std::uint32_t> ref(w * h, 7), fast(w * h, 7);
+                Smooth_ref(src.data(), ref.data(), w, w * (h - 1), w);
+                Fade_ref(ref.data() + w, w * (h - 2), shift);
+                K().SmoothFade(src.data(), fast.data(), w, w * (h - 1), w, shift);
+                ASSERT_EQ(fast, ref) << w << " x " << h << " shift " << shift;
+            }
+}
+
 TEST_P(KernelsTest, TranslateEqualsReferenceWithAndWithoutPlan)
 {
     // Random maps leave no step to the plan; maps of runs that move by a few

@@ -229,6 +229,55 @@ TEST(ParticleKernelsTest, FastFramesEqualTheReference)
 
 // ---- the frame
 
+// Frames of the whole effect (waved map, smoothing, fade, stars; each map
+// mode and smoothing alone) at every level give the reference's rasters.
+TEST(ParticleWaveEffectTest, FramesAtEveryLevelEqualTheReference)
+{
+    constexpr std::int32_t W = 322, H = 242;
+    struct Case {
+        bool map, smooth;
+        TTransMapMode mode;
+        std::int32_t blur;
+    };
+    for (const Case& c : {Case{true, true, TTransMapMode::tmmApplyBefore, 3}, Case{true, false, TTransMapMode::tmmApplyAfter, 1},
+                          Case{false, true, TTransMapMode::tmmApplyBefore, 2}, Case{false, false, TTransMapMode::tmmApplyBefore, 5}}) {
+        auto frames = [&](TSimdLevel level) {
+            SetSimdLevel(level);
+            TWaveConfig config;
+            config.Assign(*RichConfigs()[2]);
+            config.RenderMode = TRenderMode::rmDrawStars;
+            config.TransMapFilter = c.map;
+            config.SmoothFilter = c.smooth;
+            config.TransMapMode = c.mode;
+            config.MotionBlur = c.blur;
+            config.TransMapStyle = TTransMapStyle::tmsWaved;
+            config.SinMagicParams = {1.0f, 0.5f, 0, 0, 2, 5, 0, 0, 1.0f, 0.4f, 0, 0, 3, 7, 0, 0};
+            TRasterPair rasters;
+            rasters.SetRasterSize(W, H);
+            rasters.SetDoubleBuffered(true);
+            std::mt19937 random(5);
+            for (TDIBRaster* r : {&rasters.Raster(), rasters.BackRaster()})
+                for (std::size_t i = 0; i < r->PixelCount(); ++i)
+                    r->Bits()[i] = random() & 0x00FFFFFF;
+            TParticleWaves waves;
+            TParticleWaveEffect effect(waves, W, H);
+            waves.LoadConfig(config);
+            effect.Setup(config, W, H);
+            std::vector<std::uint32_t> pictures;
+            for (int frame = 0; frame < 4; ++frame) {
+                effect.DrawFrame(rasters);
+                const TDIBRaster& r = rasters.Raster();
+                pictures.insert(pictures.end(), r.Bits(), r.Bits() + r.PixelCount());
+            }
+            SetSimdLevel(DefaultSimdLevel());
+            return pictures;
+        };
+        const auto ref = frames(TSimdLevel::Reference);
+        for (TSimdLevel level : AvailableSimdLevels())
+            EXPECT_TRUE(frames(level) == ref) << SimdLevelName(level) << ", map " << c.map << ", smoothing " << c.smooth;
+    }
+}
+
 // A one-particle effect whose particle sits at (384, 192) of a 512 x 384
 // raster, colour 0x00C8C8C8, on black rasters.
 struct TEffectScene {
