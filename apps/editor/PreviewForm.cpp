@@ -163,9 +163,10 @@ void TfrmPreview::LayoutAnimation()
     if (height <= 0)
         return;
     const TDIBRaster& raster = Animation->Raster();
-    TRect r{0, 0, raster.Width() > 0 ? raster.Width() : 4, raster.Height() > 0 ? raster.Height() : 3};
-    FitRect(r, TRect{0, 0, width, height});
-    Animation->setGeometry(r.Left, r.Top, std::max(1, r.Right - r.Left), std::max(1, r.Bottom - r.Top));
+    // Rectangles here name their last pixels as right and bottom edges.
+    TRect r = raster.Width() > 0 && raster.Height() > 0 ? raster.BoundsRect() : TRect{0, 0, 3, 2};
+    FitRect(r, TRect{0, 0, width - 1, height - 1});
+    Animation->setGeometry(r.Left, r.Top, std::max(1, r.Right - r.Left + 1), std::max(1, r.Bottom - r.Top + 1));
 }
 
 bool TfrmPreview::eventFilter(QObject* watched, QEvent* event)

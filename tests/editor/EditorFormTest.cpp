@@ -1,0 +1,152 @@
+// The editor's main window and preview on real widgets (offscreen): menus,
+// tool bars, caption and status bar; the preview's layout, full screen and
+// its one way out.
+
+#include "apps/editor/EditorData.h"
+#include "apps/editor/EditorForm.h"
+#include "apps/editor/PreviewForm.h"
+#include "core/graphics/DIBRaster.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/platform/Dialogs.h"
+#include "core/playback/AnimationControl.h"
+#include "core/playback/PlaybackClasses.h"
+#include "core/playback/ScreenSaverSequences.h"
+#include "core/translation/Dictionary.h"
+#include "tests/support/TestMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace nocteva;
+using ::testing::ElementsAre;
+
+namespace {
+
+// The program (a widget application with every class registered) is
+// declared in EditorDataTest.cpp.
+
+struct TPresenterScope {
+    std::vector<int> Answers;
+    std::vector<std::string> Messages;
+    TDialogPresenter Previous;
+    TPresenterScope()
+    {
+        Previous = SetDialogPresenter({[this](const std::string& caption, const std::string& text, unsigned) {
+                                           Messages.push_back(caption + ": " + text);
+                                           if (Answers.empty())
+                                               return idOK;
+                                           const int a = Answers.front();
+                                           Answers.erase(Answers.begin());
+                                           return a;
+                                       },
+                                       {}});
+    }
+    ~TPresenterScope() { SetDialogPresenter(Previous); }
+};
+
+TEST(EditorForm, MenusToolBarsCaptionAndStatus)
+{
+    TPresenterScope presenter;
+    TPersonalInfo me;
+    me.LastName = "Sommer";
+    me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    TfrmEditor window;
+    TEditorDialogs dialogs;
+    dialogs.EditScreenSaverOptions = [](TScreenSaverProject& project, bool) {
+        project.SetName("Aurora");
+        return true;
+    };
+    TdatEditor data(window, dialogs);
+    window.SetDataModule(&data);
+    EXPECT_EQ(window.windowTitle(), "Nocteva");
+    EXPECT_TRUE(window.StatusPanelTexts().empty());
+
+    QStringList menus;
+    for (QAction* a : window.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Settings", "&Help"}));
+    // The tool bars carry their actions, separators between the groups.
+    int buttons = 0;
+    for (QAction* a : window.tbEditor->actions())
+        buttons += a->isSeparator() ? 0 : 1;
+    EXPECT_EQ(buttons, 17);
+    EXPECT_EQ(window.tbTools->actions().size(), 8);
+    EXPECT_EQ(data.Action(TEditorAction::acNew)->toolTip(), "Creates a new screensaver project");
+
+    data.Execute(TEditorAction::acNew);
+    data.Execute(TEditorAction::acInsertPauseSequence);
+    EXPECT_EQ(window.windowTitle(), "Nocteva - Aurora");
+    const std::vector<QString> panels = window.StatusPanelTexts();
+    ASSERT_EQ(panels.size(), 4u);
+    EXPECT_EQ(panels[0], "Number Of Sequences : 1");
+    EXPECT_EQ(panels[1], "Overall Duration : 8 [sec] -> 8 [sec]");
+    EXPECT_EQ(panels[2], "Size Of All Media : 0 Byte");
+
+    // Closing with changes asks; No keeps the window open.
+    window.show();
+    presenter.Answers = {idNo};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    presenter.Answers = {idYes};
+    EXPECT_TRUE(window.close());
+}
+
+TEST(EditorPreview, TheAnimationFillsThePanelWithTheProjectsAspectCentred)
+{
+    TScreenSaverProject project;
+    project.ScreenSaverInfo().Resolution = TScreenResolution::sr800x600;
+    editor::TfrmPreview preview;
+    preview.Animation->FillFromProject(project);
+    const struct {
+        int PanelWidth, PanelHeight;
+        int Left, Top, Width, Height;
+    } cases[] = {
+        {1000, 600, 100, 0, 800, 600}, // wider: as high as the panel, centred horizontally
+        {800, 900, 0, 150, 800, 600},  // narrower: as wide as the panel, centred vertically
+        {400, 300, 0, 0, 400, 300},
+    };
+    for (const auto& c : cases) {
+        preview.pnlPreview->setFixedSize(c.PanelWidth, c.PanelHeight);
+        preview.LayoutAnimation();
+        EXPECT_EQ(preview.Animation->geometry(), QRect(c.Left, c.Top, c.Width, c.Height))
+            << c.PanelWidth << "x" << c.PanelHeight;
+    }
+}
+
+TEST(EditorPreview, FullScreenHidesTheButtonsAndAKeyReturnsOkEnds)
+{
+    TScreenSaverProject project;
+    auto pause = std::make_unique<TPauseSequence>();
+    project.InsertSequence(-1, std::move(pause));
+    editor::TfrmPreview preview;
+    bool fullChecked = false;
+    QTimer::singleShot(300, &preview, [&] {
+        EXPECT_TRUE(preview.Running);
+        preview.cmdFullscreen->click();
+        EXPECT_TRUE(preview.FullScreen());
+        EXPECT_FALSE(preview.pnlButtons->isVisible());
+        // A key leaves full screen first ...
+        QTest::keyClick(preview.Animation, Qt::Key_Space);
+        EXPECT_FALSE(preview.FullScreen());
+        EXPECT_TRUE(preview.pnlButtons->isVisible());
+        EXPECT_TRUE(preview.isVisible());
+        fullChecked = true;
+        // ... then Return presses OK, the end of the preview.
+        QTest::keyClick(&preview, Qt::Key_Return);
+    });
+    preview.PlayProject(project);
+    EXPECT_TRUE(fullChecked);
+    EXPECT_FALSE(preview.Running);
+    EXPECT_FALSE(preview.isVisible());
+}
+
+} // namespace
