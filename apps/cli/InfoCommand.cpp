@@ -18,6 +18,8 @@
 #include "core/translation/Dictionary.h"
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 namespace nocteva::cli {
 
@@ -64,12 +66,37 @@ void PrintInfo(std::ostream& out, const TScreenSaverInfo& info)
         << "Licence text: " << (info.CreatorLicense.empty() ? "not set" : "set") << '\n';
 }
 
+// What a sequence shows, in words.
+std::string SequenceKind(const TSequence& sequence)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"TSlideSequence", "picture"},         {"TLogoSequence", "logo"},
+        {"TFlyingTextSequence", "flying text"}, {"TScrollTextSequence", "scroll text"},
+        {"TMovieSequence", "movie"},           {"TPSSSWaveSequence", "particle waves"},
+        {"TPauseSequence", "pause"},           {"TEmptyPageSequence", "empty page"},
+    };
+    const std::string name = sequence.ClassName();
+    for (const auto& [className, kind] : kinds)
+        if (name == className)
+            return kind;
+    return name;
+}
+
 void PrintContents(std::ostream& out, const TScreenSaverProject& project)
 {
     out << "Sequences: " << project.Sequences().Count() << '\n'
         << "Media: " << project.MediaManager().MediaCount() << '\n'
         << "Fonts: " << project.FontManager().FontCount() << '\n'
         << "Total media size: " << Plural(project.MediaManager().TotalFileSize(), "byte") << '\n';
+    // One line per sequence, numbered as "render --sequence" counts them.
+    for (int i = 0; i < project.Sequences().Count(); ++i) {
+        const TSequence& sequence = *project.Sequences().Items(i);
+        out << "  " << i << ": " << SequenceKind(sequence) << " \"" << PrintableText(sequence.Name()) << "\", "
+            << sequence.Duration() << " ms";
+        if (sequence.TransitionDuration() > 0)
+            out << " after a transition of " << sequence.TransitionDuration() << " ms";
+        out << '\n';
+    }
 }
 
 // Parts of a project that this version does not know (another version's

@@ -95,6 +95,7 @@ void TAnimationControl::LayoutMovie()
 void TAnimationControl::resizeEvent(QResizeEvent* event)
 {
     TCustomGraphics::resizeEvent(event);
+    FPlayer->SetControlSize(ClientWidth(), ClientHeight());
     LayoutMovie();
 }
 

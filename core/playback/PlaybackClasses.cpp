@@ -2,6 +2,7 @@
 
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/ModelClasses.h"
+#include "core/particles/WaveConfig.h"
 #include "core/playback/PlaybackFormatRules.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
@@ -29,6 +30,8 @@ void RegisterPlaybackClasses()
 {
     for (const TReflectiveClass* cls : PlaybackClasses())
         RegisterReflectiveClass(*cls);
+    // The particle-wave sequence's configuration.
+    RegisterParticlesClasses();
     RegisterPlaybackFormatRules();
 }
 

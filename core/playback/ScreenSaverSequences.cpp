@@ -805,33 +805,73 @@ const TReflectiveClass& TPSSSWaveSequence::StaticClass()
     return cls;
 }
 
-TPSSSWaveSequence::TPSSSWaveSequence()
+TPSSSWaveSequence::TPSSSWaveSequence() : FWaveCfg(std::make_unique<TWaveConfig>()) {}
+
+TPSSSWaveSequence::~TPSSSWaveSequence() = default;
+
+void TPSSSWaveSequence::LoadWaveFile(const std::string& FileName)
 {
-    if (const TReflectiveClass* cls = FindReflectiveClass("TWaveConfig"))
-        FWaveCfg = cls->Create();
+    FWaveCfg->LoadFromWaveFile(FileName);
+    SetName(FWaveCfg->Name);
+}
+
+void TPSSSWaveSequence::RestartEffect()
+{
+    FWaves.Pos = 0.0f;
+    FConfigPending = true;
 }
 
 void TPSSSWaveSequence::AssignInnerProperties(const TReflectivePersistent& source)
 {
     TScreenSaverSequence::AssignInnerProperties(source);
     const auto& s = static_cast<const TPSSSWaveSequence&>(source);
-    if (s.FWaveCfg && FWaveCfg && &FWaveCfg->ClassType() == &s.FWaveCfg->ClassType())
-        FWaveCfg->Assign(*s.FWaveCfg);
-    else
-        FWaveCfg = s.FWaveCfg ? s.FWaveCfg->Clone() : nullptr;
+    FWaveCfg->Assign(*s.FWaveCfg);
+    FWaves.LoadConfig(*FWaveCfg);
     FConfigPending = s.FConfigPending;
 }
 
 void TPSSSWaveSequence::ReadInnerProperties(TPropertyBag& bag)
 {
     TScreenSaverSequence::ReadInnerProperties(bag);
-    bag.ReadObjectValue("WaveCfg", FWaveCfg);
+    bag.ReadObjectValue("WaveCfg", *FWaveCfg);
 }
 
 void TPSSSWaveSequence::WriteInnerProperties(TPropertyBag& bag) const
 {
     TScreenSaverSequence::WriteInnerProperties(bag);
     bag.WriteObjectValue("WaveCfg", FWaveCfg.get());
+}
+
+void TPSSSWaveSequence::DoStart()
+{
+    TScreenSaverSequence::DoStart();
+    if (Animator())
+        FEffect = std::make_unique<TParticleWaveEffect>(FWaves, Animator()->Width(), Animator()->Height());
+    FConfigPending = true;
+}
+
+void TPSSSWaveSequence::DoFrame()
+{
+    TScreenSaverSequence::DoFrame();
+    if (FWaves.Count() < 1 || !FEffect)
+        return;
+    if (FConfigPending) {
+        FConfigPending = false;
+        // The amplitudes follow the size the show is seen at, the map the raster's.
+        FEffect->Setup(*FWaveCfg, Animator()->ControlWidth(), Animator()->ControlHeight());
+        // The first run has no phase to continue: it starts at the configuration's.
+        if (ContinueFX && FPhaseSaved)
+            FWaves.Pos = FSavedWavePhase;
+    }
+    FEffect->DrawFrame(*Animator());
+    FSavedWavePhase = FWaves.Pos;
+    FPhaseSaved = true;
+}
+
+void TPSSSWaveSequence::DoStop()
+{
+    FEffect.reset();
+    TScreenSaverSequence::DoStop();
 }
 
 // ---------------------------------------------------------------- TPauseSequence

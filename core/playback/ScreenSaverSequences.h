@@ -14,6 +14,8 @@
 #include "core/playback/FlightPath.h"
 #include "core/graphics/GraphicObjects.h"
 #include "core/model/Sequences.h"
+#include "core/particles/ParticleWaves.h"
+#include "core/particles/WaveConfig.h"
 #include "core/platform/DrawingSurface.h"
 
 #include <cstdint>
@@ -343,25 +345,50 @@ private:
     bool FMovieShown = false;
 };
 
-// Particle waves. The configuration travels as the inner object "WaveCfg";
-// the particle effect that draws it joins later. Until the wave configuration
-// class is part of the program, the configuration is kept as whatever object
-// the data holds (of the class registered as "TWaveConfig" when new).
+// Particle waves. The configuration travels as the inner object "WaveCfg".
+// The effect is set up on the first frame after each start (it needs the
+// control's final size); the frames never clear the raster, so the first
+// one starts from what the previous sequence left.
 class TPSSSWaveSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TPSSSWaveSequence)
 public:
     TPSSSWaveSequence();
+    ~TPSSSWaveSequence() override;
 
+    // Whether a start continues the motion where the last run stopped
+    // instead of at the configuration's Pos.
     bool ContinueFX = false;
     bool ConfigPending() const { return FConfigPending; }
-    TReflectivePersistent* WaveCfg() const { return FWaveCfg.get(); }
+    TWaveConfig& WaveCfg() const { return *FWaveCfg; }
+    TParticleWaves& Waves() { return FWaves; }
+    // The particle waves' Pos at the end of the last frame.
+    float SavedWavePhase() const { return FSavedWavePhase; }
+    // The running effect; null outside start and stop.
+    const TParticleWaveEffect* Effect() const { return FEffect.get(); }
 
+    // Loads the wave file into the configuration; the sequence takes its name.
+    void LoadWaveFile(const std::string& FileName);
+    // The next frame applies the configuration again, from Pos 0.
+    void RestartEffect();
+
+    // Also loads the copied configuration into the particle waves, so every
+    // played clone holds its particles.
     void AssignInnerProperties(const TReflectivePersistent& source) override;
+    // Reading does not load the particle waves; cloning does.
     void ReadInnerProperties(TPropertyBag& bag) override;
     void WriteInnerProperties(TPropertyBag& bag) const override;
 
+protected:
+    void DoStart() override;
+    void DoFrame() override;
+    void DoStop() override;
+
 private:
-    std::unique_ptr<TReflectivePersistent> FWaveCfg;
+    std::unique_ptr<TWaveConfig> FWaveCfg;
+    TParticleWaves FWaves;
+    std::unique_ptr<TParticleWaveEffect> FEffect;
+    float FSavedWavePhase = 0.0f;
+    bool FPhaseSaved = false; // a frame was drawn: there is a phase to continue
     bool FConfigPending = false;
 };
 

@@ -68,6 +68,10 @@ public:
     virtual void SwapRasters() = 0;
     virtual std::int32_t Width() const = 0;
     virtual std::int32_t Height() const = 0;
+    // The size the frame is seen at, in window pixels: the animation
+    // control's; the raster's for an engine without a window.
+    virtual std::int32_t ControlWidth() const { return Width(); }
+    virtual std::int32_t ControlHeight() const { return Height(); }
     // The sequence the timeline starts next, without changing anything.
     virtual TSequence* PeekNext() const = 0;
 
@@ -108,6 +112,15 @@ public:
     std::int32_t Width() const override { return FRasters.Width(); }
     std::int32_t Height() const override { return FRasters.Height(); }
     void SetRasterSize(std::int32_t AWidth, std::int32_t AHeight) { FRasters.SetRasterSize(AWidth, AHeight); }
+    // The window the host shows the frame in; a size below 1 x 1 (as
+    // before it is shown) stands for the raster's.
+    void SetControlSize(std::int32_t AWidth, std::int32_t AHeight)
+    {
+        FControlWidth = AWidth;
+        FControlHeight = AHeight;
+    }
+    std::int32_t ControlWidth() const override { return HasControlSize() ? FControlWidth : Width(); }
+    std::int32_t ControlHeight() const override { return HasControlSize() ? FControlHeight : Height(); }
 
     // ---- playing
     // Starts the first sequence; raises the list's index error when empty.
@@ -162,7 +175,10 @@ private:
     // Records the action and hands it to the players.
     void Emit(TMediaAction Action);
 
+    bool HasControlSize() const { return FControlWidth > 0 && FControlHeight > 0; }
+
     TRasterPair FRasters;
+    std::int32_t FControlWidth = 0, FControlHeight = 0;
     std::unique_ptr<TSequenceControler> FTimeline;
     TMediaSink* FSink = nullptr;
     std::uint32_t FLastFrameTime = 0;

@@ -250,7 +250,8 @@ TEST_F(CliBuildTest, BuiltScreenSaverAndSetupRunAndDescribeThemselves)
                                     "Creation date: 2023-03-15 12:00:00\n"
                                     "Product: Nocteva 1.0.0\n"
                                     "Licence text: set\n";
-    const std::string contents = "Sequences: 2\nMedia: 1\nFonts: 0\nTotal media size: 1234 bytes\n";
+    const std::string contents = "Sequences: 2\nMedia: 1\nFonts: 0\nTotal media size: 1234 bytes\n"
+                                 "  0: TSequence \"\", 8000 ms\n  1: TSequence \"\", 8000 ms\n";
     struct TCase {
         QString File;
         std::string Expected;
@@ -412,6 +413,10 @@ TEST_F(CliTest, DemoProjectRegeneratesAndBuilds)
     EXPECT_NE(r.Out.find("Resolution: 800x600"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Sequences: 7"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Media: 5"), std::string::npos) << r.Out;
+    // Each sequence with its kind and duration, numbered from 0.
+    EXPECT_NE(r.Out.find("\n  3: empty page \"Night\", 2500 ms after a transition of 2000 ms\n"), std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("\n  4: pause \"Pause\", 1500 ms\n"), std::string::npos) << r.Out;
 
     const QString scr = FDir.filePath("Demo.scr");
     const QString setup = FDir.filePath("Setup_Demo");
