@@ -274,6 +274,8 @@ void TfrmEditor::RefreshStatus()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
+        // Half as wide again as its text, so the figures can grow.
+        panel->setMinimumWidth(statusBar()->fontMetrics().horizontalAdvance(panel->text()) * 3 / 2);
         statusBar()->addWidget(panel);
         FStatusPanels.push_back(panel);
     }
