@@ -12,6 +12,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/GUITranslator.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -123,21 +124,6 @@ class EditorData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPrevious = SetDialogPresenter({[this](const std::string& caption, const std::string& text, unsigned flags) {
-                                            Messages.push_back(caption + ": " + text);
-                                            MessageFlags.push_back(flags);
-                                            if (Answers.empty())
-                                                return idOK;
-                                            const int answer = Answers.front();
-                                            Answers.erase(Answers.begin());
-                                            return answer;
-                                        },
-                                        [this](const std::string&, const std::string&, std::string& value) {
-                                            if (InputAnswer.empty())
-                                                return false;
-                                            value = InputAnswer;
-                                            return true;
-                                        }});
         // The user's data are there: no question at start.
         TPersonalInfo me;
         me.LastName = "Sommer";
@@ -160,7 +146,6 @@ protected:
     void TearDown() override
     {
         FData.reset();
-        SetDialogPresenter(FPrevious);
     }
 
     // A new project with N pauses; the selection is none.
@@ -196,11 +181,10 @@ protected:
     test::TScratchFolder FScratch{"editor-data"};
     TRecordingViews FViews;
     std::unique_ptr<TdatEditor> FData;
-    TDialogPresenter FPrevious;
-    std::vector<int> Answers;
-    std::vector<std::string> Messages;
-    std::vector<unsigned> MessageFlags;
-    std::string InputAnswer;
+    test::TDialogAnswers FBoxes;
+    std::vector<int>& Answers = FBoxes.Answers;
+    std::vector<std::string>& Messages = FBoxes.Messages;
+    std::vector<unsigned>& MessageFlags = FBoxes.Flags;
     std::string FileAnswer;
     std::vector<std::pair<TEditorFileDialog, std::string>> Chosen;
     std::vector<std::string> Opened;

@@ -12,6 +12,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/TestMain.h"
 
 #include <QAction>
@@ -33,28 +34,9 @@ namespace {
 // The program (a widget application with every class registered) is
 // declared in EditorDataTest.cpp.
 
-struct TPresenterScope {
-    std::vector<int> Answers;
-    std::vector<std::string> Messages;
-    TDialogPresenter Previous;
-    TPresenterScope()
-    {
-        Previous = SetDialogPresenter({[this](const std::string& caption, const std::string& text, unsigned) {
-                                           Messages.push_back(caption + ": " + text);
-                                           if (Answers.empty())
-                                               return idOK;
-                                           const int a = Answers.front();
-                                           Answers.erase(Answers.begin());
-                                           return a;
-                                       },
-                                       {}});
-    }
-    ~TPresenterScope() { SetDialogPresenter(Previous); }
-};
-
 TEST(EditorForm, MenusToolBarsCaptionAndStatus)
 {
-    TPresenterScope presenter;
+    test::TDialogAnswers presenter;
     TPersonalInfo me;
     me.LastName = "Sommer";
     me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);

@@ -3,7 +3,7 @@
 // built into a screensaver; the built file plays with the tool.
 
 #include "tests/support/TestMain.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,18 +23,12 @@ namespace {
 
 const test::TTestProgram kProgram(test::TApplicationKind::Gui, nullptr);
 
-std::string GSkip;
-std::string GDisplay;
+// The X server all tests of this program share.
+test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment("1280x1024x24", {{"xdotool", "xdotool"}});
 
 QString RunTool(const QString& program, const QStringList& args)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(GDisplay));
-    tool.setProcessEnvironment(env);
-    tool.start(program, args);
-    tool.waitForFinished(10000);
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    return GXvfb->Run(program, args).Output;
 }
 
 // The main window's caption is "Nocteva" or "Nocteva - NAME"; the desktop
@@ -103,8 +97,8 @@ class EditorProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!GSkip.empty())
-            GTEST_SKIP() << GSkip;
+        if (!GXvfb->Skip().empty())
+            GTEST_SKIP() << GXvfb->Skip();
         ASSERT_TRUE(FDir.isValid());
     }
 
@@ -152,7 +146,7 @@ TEST_F(EditorProgramTest, ANewProjectWithTwoPicturesIsSavedAndBuiltAndPlays)
     env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
     env.insert("TMPDIR", FDir.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(GDisplay));
+    env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
     FEditor.setProcessEnvironment(env);
     FEditor.start(QStringLiteral(NOCTEVA_EDITOR_PATH), {});
     ASSERT_TRUE(FEditor.waitForStarted(10000));
@@ -210,32 +204,3 @@ TEST_F(EditorProgramTest, ANewProjectWithTwoPicturesIsSavedAndBuiltAndPlays)
 
 } // namespace
 } // namespace nocteva
-
-class TXvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        using namespace nocteva;
-        const std::string program = test::FindXvfb();
-        if (program.empty()) {
-            GSkip = "Xvfb is not installed (package xvfb)";
-            return;
-        }
-        if (QProcess::execute("sh", {"-c", "command -v xdotool >/dev/null"}) != 0) {
-            GSkip = "xdotool is not installed (package xdotool)";
-            return;
-        }
-        std::string error;
-        if (!FXvfb.Start(program, error)) {
-            GSkip = error;
-            return;
-        }
-        GDisplay = FXvfb.Name();
-    }
-    void TearDown() override { FXvfb.Stop(); }
-
-private:
-    nocteva::test::TXvfb FXvfb{"1280x1024x24"};
-};
-
-const auto* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);

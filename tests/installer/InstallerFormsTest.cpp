@@ -9,6 +9,8 @@
 #include "core/model/XScreenSaverConfig.h"
 #include "core/platform/Dialogs.h"
 #include "core/translation/Dictionary.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -47,25 +49,9 @@ const test::TTestProgram kProgram(test::TApplicationKind::Widgets, [] {
     InitializeTranslation();
 });
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    return names;
-}
+using test::FolderEntries;
+using test::ReadFile;
+using test::WriteFile;
 
 // ---- the step sequence as plain code
 
@@ -232,21 +218,10 @@ protected:
         SetProgramFolder((FScratch.Path / "programs").string());
         SetScreenSaversFolder(Installed().string());
 
-        FPrevious = SetDialogPresenter({[this](const std::string& caption, const std::string& text, unsigned flags) {
-                                            Messages.push_back(caption + ": " + text);
-                                            MessageFlags.push_back(flags);
-                                            if (Answers.empty())
-                                                return idOK;
-                                            const int answer = Answers.front();
-                                            Answers.erase(Answers.begin());
-                                            return answer;
-                                        },
-                                        {}});
     }
 
     void TearDown() override
     {
-        SetDialogPresenter(FPrevious);
         SetProgramFolder({});
         SetScreenSaversFolder({});
         for (const auto& [name, value] : FSaved)
@@ -287,13 +262,13 @@ protected:
     fs::path Scr() const { return FScratch.Path / "Built.scr"; }
     fs::path Setup() const { return FScratch.Path / "Setup_Built"; }
 
-    std::vector<int> Answers;
-    std::vector<std::string> Messages;
-    std::vector<unsigned> MessageFlags;
+    test::TDialogAnswers FBoxes;
+    std::vector<int>& Answers = FBoxes.Answers;
+    std::vector<std::string>& Messages = FBoxes.Messages;
+    std::vector<unsigned>& MessageFlags = FBoxes.Flags;
 
     test::TScratchFolder FScratch{"installer-forms"};
     std::vector<std::pair<std::string, std::string>> FSaved;
-    TDialogPresenter FPrevious;
 };
 
 const std::string kWelcome = "Welcome to this setup program";

@@ -8,7 +8,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,25 +34,12 @@ const test::TTestProgram kProgram(test::TApplicationKind::Gui, [] { RegisterAllC
 
 const QString kStepCaption = QStringLiteral("Installl Screensaver");
 
-std::string GSkip;
-std::string GDisplay;
+// The X server all tests of this program share.
+test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment("1024x768x24", {{"xdotool", "xdotool"}});
 
-bool OnPath(const char* program)
+QString RunTool(const QString& program, const QStringList& args)
 {
-    return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
-}
-
-QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(GDisplay));
-    tool.setProcessEnvironment(env);
-    tool.start(program, args);
-    const bool finished = tool.waitForFinished(10000);
-    if (exitCode)
-        *exitCode = finished ? tool.exitCode() : -1;
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    return GXvfb->Run(program, args).Output;
 }
 
 void Keys(const QStringList& keys)
@@ -101,8 +88,8 @@ class SetupProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!GSkip.empty())
-            GTEST_SKIP() << GSkip;
+        if (!GXvfb->Skip().empty())
+            GTEST_SKIP() << GXvfb->Skip();
         ASSERT_TRUE(FDir.isValid());
         QDir(FDir.path()).mkpath("home");
         QDir(FDir.path()).mkpath("bin");
@@ -171,7 +158,7 @@ protected:
         env.insert("TMPDIR", FDir.path());
         env.insert("PATH", FDir.filePath("bin") + ":" + env.value("PATH"));
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(GDisplay));
+        env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
         return env;
     }
 
@@ -269,33 +256,3 @@ TEST_F(SetupProgramTest, ASetupProgramCutInTheMiddleShowsTheReadErrorAndInstalls
 
 } // namespace
 } // namespace nocteva
-
-// The X server all tests of this program share, started before the first.
-class TXvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        using namespace nocteva;
-        const std::string program = test::FindXvfb();
-        if (program.empty()) {
-            GSkip = "Xvfb is not installed (package xvfb)";
-            return;
-        }
-        if (!OnPath("xdotool")) {
-            GSkip = "xdotool is not installed (package xdotool)";
-            return;
-        }
-        std::string error;
-        if (!FXvfb.Start(program, error)) {
-            GSkip = error;
-            return;
-        }
-        GDisplay = FXvfb.Name();
-    }
-    void TearDown() override { FXvfb.Stop(); }
-
-private:
-    nocteva::test::TXvfb FXvfb{"1024x768x24"};
-};
-
-const auto* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);

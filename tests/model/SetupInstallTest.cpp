@@ -7,6 +7,7 @@
 #include "core/model/SetupInstall.h"
 #include "core/model/XScreenSaverConfig.h"
 #include "core/translation/Dictionary.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
@@ -26,25 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    return names;
-}
+using test::FolderEntries;
+using test::ReadFile;
+using test::WriteFile;
 
 TEST(SetupInstall, TheInstalledNameIsAPlainFileName)
 {

@@ -10,7 +10,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbEnvironment.h"
 
 #include <QColor>
 #include <QDir>
@@ -221,13 +221,24 @@ TEST_F(PlayerProgramTest, PasswordChangeFailsAndConfigurationReadsTheDescription
 
 // ------------------------------------------------------------ on an X server
 
-std::string GSkip;
-std::string GDisplay;
+using test::OnPath;
 
-bool OnPath(const char* program)
-{
-    return QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(program)}) == 0;
-}
+// The X server all tests of this program share, with two modes at 60 Hz
+// (clock = htotal * vtotal * 60) the show can switch between.
+test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment(
+    "1024x768x24",
+    {{"xwd", "x11-apps"}, {"xdotool", "xdotool"}, {"xrandr", "x11-xserver-utils"}, {"xwininfo", "x11-utils"}},
+    [](test::TXvfbEnvironment& xvfb) {
+        const QStringList modes[] = {
+            {"--newmode", "1024x768_60", "62.4", "1024", "1024", "1024", "1300", "768", "768", "768", "800"},
+            {"--newmode", "640x480_60", "24", "640", "640", "640", "800", "480", "480", "480", "500"},
+            {"--addmode", "screen", "1024x768_60"},
+            {"--addmode", "screen", "640x480_60"},
+        };
+        for (const QStringList& args : modes)
+            if (xvfb.Run("xrandr", args).ExitCode != 0)
+                xvfb.SetSkip("this Xvfb does not take new modes through RandR: " + args.join(' ').toStdString());
+    });
 
 struct TScreenshot {
     int Width = 0, Height = 0;
@@ -241,7 +252,7 @@ TScreenshot Screenshot()
     TScreenshot shot;
     QProcess xwd;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(GDisplay));
+    env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
     xwd.setProcessEnvironment(env);
     xwd.start("xwd", {"-root", "-silent"});
     if (!xwd.waitForFinished(10000))
@@ -291,22 +302,15 @@ bool IsRed(std::uint32_t pixel)
 
 int RunTool(const QString& program, const QStringList& args)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(GDisplay));
-    tool.setProcessEnvironment(env);
-    tool.start(program, args);
-    if (!tool.waitForFinished(10000))
-        return -1;
-    return tool.exitCode();
+    return GXvfb->Run(program, args).ExitCode;
 }
 
 class PlayerXvfbTest : public PlayerProgramTest {
 protected:
     void SetUp() override
     {
-        if (!GSkip.empty())
-            GTEST_SKIP() << GSkip;
+        if (!GXvfb->Skip().empty())
+            GTEST_SKIP() << GXvfb->Skip();
         PlayerProgramTest::SetUp();
     }
 
@@ -321,7 +325,7 @@ protected:
     void StartPlayer(const QString& scr, const QStringList& args,
                      const std::function<void(QProcessEnvironment&)>& more = {})
     {
-        QProcessEnvironment env = Environment(QString::fromStdString(GDisplay));
+        QProcessEnvironment env = Environment(QString::fromStdString(GXvfb->Display()));
         if (more)
             more(env);
         FPlayer.setProcessEnvironment(env);
@@ -349,7 +353,7 @@ TEST_F(PlayerXvfbTest, TheShowSwitchesToItsModeShowsTheFirstSlideAndEndsOnAKeyLe
 
     // A second player brings the first to the front and ends at once.
     QProcess second;
-    second.setProcessEnvironment(Environment(QString::fromStdString(GDisplay)));
+    second.setProcessEnvironment(Environment(QString::fromStdString(GXvfb->Display())));
     second.start(scr, {"/s"});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);
@@ -415,7 +419,7 @@ TEST_F(PlayerXvfbTest, SignalsEndEveryModeCleanly)
             // The root window's id, as the daemon would pass a window of its own.
             QProcess info;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("DISPLAY", QString::fromStdString(GDisplay));
+            env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
             info.setProcessEnvironment(env);
             info.start("xwininfo", {"-root"});
             info.waitForFinished(10000);
@@ -559,7 +563,7 @@ TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNot
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(FInstalled, (data + "/nocteva/screensavers/Crimson.scr").toStdString());
 
-    QProcessEnvironment env = Environment(QString::fromStdString(GDisplay));
+    QProcessEnvironment env = Environment(QString::fromStdString(GXvfb->Display()));
     env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", data);
     env.insert("XDG_CONFIG_HOME", config);
@@ -606,44 +610,3 @@ TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNot
 
 } // namespace
 } // namespace nocteva
-
-// The X server all tests of this program share, started before the first.
-class TXvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        using namespace nocteva;
-        const std::string program = test::FindXvfb();
-        if (program.empty()) {
-            GSkip = "Xvfb is not installed (package xvfb)";
-            return;
-        }
-        for (const char* tool : {"xwd", "xdotool", "xrandr", "xwininfo"})
-            if (!OnPath(tool)) {
-                GSkip = std::string(tool) + " is not installed (packages x11-apps, xdotool, x11-xserver-utils, x11-utils)";
-                return;
-            }
-        std::string error;
-        if (!FXvfb.Start(program, error)) {
-            GSkip = error;
-            return;
-        }
-        GDisplay = FXvfb.Name();
-        // Two modes at 60 Hz (clock = htotal * vtotal * 60) the show can switch between.
-        const QStringList modes[] = {
-            {"--newmode", "1024x768_60", "62.4", "1024", "1024", "1024", "1300", "768", "768", "768", "800"},
-            {"--newmode", "640x480_60", "24", "640", "640", "640", "800", "480", "480", "480", "500"},
-            {"--addmode", "screen", "1024x768_60"},
-            {"--addmode", "screen", "640x480_60"},
-        };
-        for (const QStringList& args : modes)
-            if (RunTool("xrandr", args) != 0)
-                GSkip = "this Xvfb does not take new modes through RandR: " + args.join(' ').toStdString();
-    }
-    void TearDown() override { FXvfb.Stop(); }
-
-private:
-    nocteva::test::TXvfb FXvfb{"1024x768x24"};
-};
-
-const auto* const kXvfbEnvironment = ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
