@@ -8,6 +8,7 @@
 
 #include "apps/editor/EditorData.h"
 #include "apps/editor/EditorForm.h"
+#include "bench/model/BenchMedia.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/PropertyBag.h"
@@ -39,32 +40,8 @@ namespace {
 
 const TPropertyBagErrorEvent kIgnore = [](TPropertyBag&, std::uint8_t, const std::string&) {};
 
-double Time(const std::function<void()>& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void WriteRandomFile(const fs::path& path, std::size_t bytes, std::mt19937_64& random)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::vector<std::uint64_t> block(8192);
-    std::size_t left = bytes;
-    while (left > 0) {
-        for (auto& v : block)
-            v = random();
-        const std::size_t n = std::min(left, block.size() * sizeof(std::uint64_t));
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-        left -= n;
-    }
-}
+using bench::Median;
+using bench::Time;
 
 // The editor as the program puts it together, without dialogs.
 struct TEditor {
@@ -112,18 +89,7 @@ int main(int argc, char** argv)
     // A large project: picture slides over four large files with 80 % of the
     // bytes and 200 KB files with the rest (the pictures are never decoded:
     // nothing is selected).
-    std::mt19937_64 random(2026);
-    const std::size_t total = static_cast<std::size_t>(mediaMb) << 20;
-    fs::create_directories(dir / "media");
-    std::vector<fs::path> media;
-    for (int i = 0; i < 4; ++i) {
-        media.push_back(dir / "media" / ("large" + std::to_string(i) + ".bmp"));
-        WriteRandomFile(media.back(), total / 5, random);
-    }
-    for (std::size_t i = 0; i * (200u << 10) < total / 5; ++i) {
-        media.push_back(dir / "media" / ("small" + std::to_string(i) + ".bmp"));
-        WriteRandomFile(media.back(), 200u << 10, random);
-    }
+    const std::vector<fs::path> media = bench::WriteLargeProjectMedia(dir, mediaMb, ".bmp");
     const fs::path large = dir / "Large.psc";
     {
         TScreenSaverProject project;

@@ -20,6 +20,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "tests/support/XvfbServer.h"
+#include "bench/model/BenchMedia.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -216,11 +217,7 @@ double CopySeconds(const fs::path& from, const fs::path& to)
     return seconds;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 } // namespace
 

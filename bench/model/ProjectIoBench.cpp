@@ -14,6 +14,7 @@
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
+#include "bench/model/BenchMedia.h"
 
 #include <QGuiApplication>
 
@@ -74,26 +75,7 @@ TResult InChild(const std::function<double()>& step)
     return r;
 }
 
-double Time(const std::function<void()>& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void WriteRandomFile(const fs::path& path, std::size_t bytes, std::mt19937_64& random)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::vector<std::uint64_t> block(8192);
-    std::size_t left = bytes;
-    while (left > 0) {
-        for (auto& v : block)
-            v = random();
-        const std::size_t n = std::min(left, block.size() * sizeof(std::uint64_t));
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-        left -= n;
-    }
-}
+using bench::Time;
 
 // A project with one plain sequence per media, so none is dropped as unused.
 class TMediaSequence : public TSequence {
@@ -158,20 +140,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Media: four large files with 80 % of the bytes, the rest in 200 KB files.
-    std::mt19937_64 random(2026);
-    std::vector<fs::path> media;
-    const std::size_t total = static_cast<std::size_t>(mediaMb) << 20;
-    fs::create_directories(dir / "media");
-    for (int i = 0; i < 4; ++i) {
-        media.push_back(dir / "media" / ("large" + std::to_string(i) + ".bin"));
-        WriteRandomFile(media.back(), total / 5, random);
-    }
-    const std::size_t small = 200 * 1024;
-    for (std::size_t i = 0; i * small < total / 5; ++i) {
-        media.push_back(dir / "media" / ("small" + std::to_string(i) + ".bin"));
-        WriteRandomFile(media.back(), small, random);
-    }
+    const std::vector<fs::path> media = bench::WriteLargeProjectMedia(dir, mediaMb, ".bin");
     const fs::path projectFile = dir / "Bench.psc";
     const fs::path emptyFile = dir / "Empty.psc";
 
