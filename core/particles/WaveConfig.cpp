@@ -364,8 +364,12 @@ void TWaveConfig::ScaleToSize(std::int32_t OldWidth, std::int32_t OldHeight)
     // Sums in 64 bits: sizes read from damaged data must not overflow.
     const float meanNew = static_cast<float>(std::int64_t(Width) + Height) / 2.0f;
     const float meanOld = static_cast<float>(std::int64_t(OldWidth) + OldHeight) / 2.0f;
-    const float factors[3] = {static_cast<float>(Width) / static_cast<float>(OldWidth),
-                              static_cast<float>(Height) / static_cast<float>(OldHeight), meanNew / meanOld};
+    // A size the configuration was not made for (zero or negative, from
+    // damaged data) gives nothing to scale from: those amplitudes stay.
+    const auto factor = [](float to, float from) { return from > 0 ? to / from : 1.0f; };
+    const float factors[3] = {factor(static_cast<float>(Width), static_cast<float>(OldWidth)),
+                              factor(static_cast<float>(Height), static_cast<float>(OldHeight)),
+                              factor(meanNew, meanOld)};
     for (std::size_t i = 0; i < Waves.size(); ++i) {
         Waves[i].AmpBase *= factors[i % 3];
         Waves[i].AmpSwing *= factors[i % 3];

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include <bit>
 #include <fstream>
 #include <functional>
@@ -205,6 +208,24 @@ TEST(WaveConfigTest, ScaleToSizeScalesAmplitudesPerAxis)
     const float factor[3] = {4.0f, 3.0f, 3.5f};
     for (std::size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(c.Waves[i], (TWaveRecord{10, 2 * factor[i % 3], 3 * factor[i % 3], 5, 7, 11, 13})) << i;
+    }
+}
+
+TEST(WaveConfigTest, ScaleToSizeFromNoSizeKeepsTheAmplitudes)
+{
+    // Sizes of 0 or below come only from damaged data: no infinite or NaN
+    // amplitudes reach the particles.
+    for (const auto& [oldWidth, oldHeight] : {std::pair{0, 768}, std::pair{1024, 0}, std::pair{-4, -4}}) {
+        TWaveConfig c;
+        for (std::size_t i = 0; i < 9; ++i)
+            c.Waves[i] = {10, 2, 3, 5, 7, 11, 13};
+        c.Width = 1024;
+        c.Height = 768;
+        c.ScaleToSize(oldWidth, oldHeight);
+        for (std::size_t i = 0; i < 9; ++i) {
+            EXPECT_TRUE(std::isfinite(c.Waves[i].AmpBase)) << oldWidth << "x" << oldHeight << " " << i;
+            EXPECT_TRUE(std::isfinite(c.Waves[i].AmpSwing)) << oldWidth << "x" << oldHeight << " " << i;
+        }
     }
 }
 
