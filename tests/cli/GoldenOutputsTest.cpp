@@ -2,7 +2,8 @@
 // the project file, the data a built screensaver and setup program carry,
 // the JSON export with its files, and rendered frames. Restructuring the
 // code must not change a byte of them; a change that means to must say so
-// here, with the new hashes.
+// here, with the new hashes. (Changed on purpose when the demo gained a
+// logo, a flying text, two scroll texts, particle waves and a second pause.)
 
 #include "tests/cli/CliRun.h"
 
@@ -55,14 +56,14 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
 {
     QTemporaryDir dir;
     const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
-    EXPECT_EQ(Sha256(ReadAll(demo)), "41a21b9d4e155d94ec77019005a5acfc6175d4151286b8c00630c2e64946076c");
+    EXPECT_EQ(Sha256(ReadAll(demo)), "4d9090dd7022fc52aafaab506cdd4d9d73549e6dc9907dd6ad8902719e296ef7");
 
     // The screensaver carries the description and the project.
     const QString scr = dir.filePath("Demo.scr");
     TRun r = RunCli({"build-scr", demo, scr});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const QByteArray scrBytes = ReadAll(scr);
-    EXPECT_EQ(Sha256(CarriedData(scrBytes)), "df84fee54ac4d05fc26240ba87c161feedce3635653e816b5376bbe134c65eaf");
+    EXPECT_EQ(Sha256(CarriedData(scrBytes)), "25833af827cce902c9d0c691a4490dda073639922f9339142a21261e67cd93ec");
 
     // The setup program carries its description and that very screensaver file.
     const QString setup = dir.filePath("Setup_Demo");
@@ -81,10 +82,11 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     const QDir files(dir.filePath("Demo.files"));
     for (const QString& name : files.entryList(QDir::Files, QDir::Name))
         exported += name.toUtf8() + '\0' + ReadAll(files.filePath(name));
-    EXPECT_EQ(Sha256(exported), "da70eb3bf5e66af6ea4a4c3b5a0bac085ca2f1a352372b6782c5615ca52e9348");
+    EXPECT_EQ(Sha256(exported), "745ff7e01c94750d3cb329c03d554e4821540ac9fadcb82f906a6dae2a786ce5");
 
-    // Frames across the whole show: every kind of transition, the empty page
-    // and the pause.
+    // Frames across the whole show: every kind of transition, the empty page,
+    // the pause, the logo, the flying and the scroll texts (drawn in the font
+    // the project carries) and the particle waves.
     const QString out = dir.filePath("frames");
     r = RunCli({"render", demo, "--out", out, "--step", "230"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -93,5 +95,5 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     EXPECT_GT(names.size(), 20);
     for (const QString& name : names)
         frames += name.toUtf8() + '\0' + ReadAll(QDir(out).filePath(name));
-    EXPECT_EQ(Sha256(frames), "3dd909e22d7f70bcfe0b60ee44515c33b6234e7f83fdd3dd1f74b79b09bcacca");
+    EXPECT_EQ(Sha256(frames), "81bb7d15cb5e364579906a5eb51c0f74004bc3b340a200b31361e03194f84b87");
 }
