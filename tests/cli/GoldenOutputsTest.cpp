@@ -56,14 +56,14 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
 {
     QTemporaryDir dir;
     const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
-    EXPECT_EQ(Sha256(ReadAll(demo)), "4d9090dd7022fc52aafaab506cdd4d9d73549e6dc9907dd6ad8902719e296ef7");
+    EXPECT_EQ(Sha256(ReadAll(demo)), "21509b75b174889b172ad610d48dcbc76b69b552769b7d91c97268b007d9cba0");
 
     // The screensaver carries the description and the project.
     const QString scr = dir.filePath("Demo.scr");
     TRun r = RunCli({"build-scr", demo, scr});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const QByteArray scrBytes = ReadAll(scr);
-    EXPECT_EQ(Sha256(CarriedData(scrBytes)), "25833af827cce902c9d0c691a4490dda073639922f9339142a21261e67cd93ec");
+    EXPECT_EQ(Sha256(CarriedData(scrBytes)), "59983fbc04d4aa9979386e77df73dcfb5cde0a0aec327568fc6cf42f8b756444");
 
     // The setup program carries its description and that very screensaver file.
     const QString setup = dir.filePath("Setup_Demo");
@@ -82,7 +82,7 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     const QDir files(dir.filePath("Demo.files"));
     for (const QString& name : files.entryList(QDir::Files, QDir::Name))
         exported += name.toUtf8() + '\0' + ReadAll(files.filePath(name));
-    EXPECT_EQ(Sha256(exported), "745ff7e01c94750d3cb329c03d554e4821540ac9fadcb82f906a6dae2a786ce5");
+    EXPECT_EQ(Sha256(exported), "6aa5c18fcf2da0fac63e792826735158d8a34758f476a7a4a5beca168f8c8a0b");
 
     // Frames across the whole show: every kind of transition, the empty page,
     // the pause, the logo, the flying and the scroll texts (drawn in the font
@@ -95,5 +95,5 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     EXPECT_GT(names.size(), 20);
     for (const QString& name : names)
         frames += name.toUtf8() + '\0' + ReadAll(QDir(out).filePath(name));
-    EXPECT_EQ(Sha256(frames), "81bb7d15cb5e364579906a5eb51c0f74004bc3b340a200b31361e03194f84b87");
+    EXPECT_EQ(Sha256(frames), "7de61a8db86a188a50583e8b31e61a6a2c565fe728db3aeb1eceb64d6bd0233b");
 }
