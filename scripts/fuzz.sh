@@ -23,7 +23,7 @@ COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
 if [ "$TARGET" = fuzz_project ]; then
   BUILD=build-fuzz-qt
   cmake -S . -B "$BUILD" "${COMMON[@]}" -DNOCTEVA_CORE_ONLY=ON >/dev/null
-  MAX_LEN=400000 # the demo project is 320 kB
+  MAX_LEN=400000 # the demo project is 354 kB
 else
   BUILD=build-fuzz
   cmake -S . -B "$BUILD" "${COMMON[@]}" -DNOCTEVA_QT_FREE_CORE=ON >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main job: the nocteva tool
 # describes the bundled demo show, builds a screensaver from it, describes
-# that, and renders the show's first eight seconds as pictures.
+# that, and renders the whole show as pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,4 +10,4 @@ cmake --build build -j"${JOBS:-2}" --target nocteva
 build/bin/nocteva info data/demo/Demo.psc
 build/bin/nocteva build-scr data/demo/Demo.psc "build/Nocteva Demo.scr"
 build/bin/nocteva info "build/Nocteva Demo.scr"
-build/bin/nocteva render data/demo/Demo.psc --out build/demo-frames --step 200 --to 8000
+build/bin/nocteva render data/demo/Demo.psc --out build/demo-frames --step 200

@@ -411,12 +411,21 @@ TEST_F(CliTest, DemoProjectRegeneratesAndBuilds)
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Out.find("Screensaver name: Nocteva Demo"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Resolution: 800x600"), std::string::npos) << r.Out;
-    EXPECT_NE(r.Out.find("Sequences: 7"), std::string::npos) << r.Out;
-    EXPECT_NE(r.Out.find("Media: 5"), std::string::npos) << r.Out;
-    // Each sequence with its kind and duration, numbered from 0.
+    EXPECT_NE(r.Out.find("Sequences: 14"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Media: 6"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("Fonts: 1"), std::string::npos) << r.Out;
+    // Each sequence with its kind and duration, numbered from 0: the demo
+    // shows every kind but the movie.
     EXPECT_NE(r.Out.find("\n  3: empty page \"Night\", 2500 ms after a transition of 2000 ms\n"), std::string::npos)
         << r.Out;
     EXPECT_NE(r.Out.find("\n  4: pause \"Pause\", 1500 ms\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("\n  8: logo \"Logo\", 4000 ms\n"
+                         "  9: flying text \"Flying text\", 4000 ms\n"
+                         "  10: scroll text \"Ticker\", 4500 ms\n"
+                         "  11: scroll text \"Credits\", 4500 ms\n"
+                         "  12: particle waves \"Flare\", 5500 ms\n"),
+              std::string::npos)
+        << r.Out;
 
     const QString scr = FDir.filePath("Demo.scr");
     const QString setup = FDir.filePath("Setup_Demo");

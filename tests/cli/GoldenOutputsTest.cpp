@@ -2,7 +2,8 @@
 // the project file, the data a built screensaver and setup program carry,
 // the JSON export with its files, and rendered frames. Restructuring the
 // code must not change a byte of them; a change that means to must say so
-// here, with the new hashes.
+// here, with the new hashes. (Changed on purpose when the demo gained a
+// logo, a flying text, two scroll texts, particle waves and a second pause.)
 
 #include "tests/cli/CliRun.h"
 
@@ -55,14 +56,14 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
 {
     QTemporaryDir dir;
     const QString demo = QStringLiteral(NOCTEVA_DATA_DIR "/demo/Demo.psc");
-    EXPECT_EQ(Sha256(ReadAll(demo)), "41a21b9d4e155d94ec77019005a5acfc6175d4151286b8c00630c2e64946076c");
+    EXPECT_EQ(Sha256(ReadAll(demo)), "21509b75b174889b172ad610d48dcbc76b69b552769b7d91c97268b007d9cba0");
 
     // The screensaver carries the description and the project.
     const QString scr = dir.filePath("Demo.scr");
     TRun r = RunCli({"build-scr", demo, scr});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     const QByteArray scrBytes = ReadAll(scr);
-    EXPECT_EQ(Sha256(CarriedData(scrBytes)), "df84fee54ac4d05fc26240ba87c161feedce3635653e816b5376bbe134c65eaf");
+    EXPECT_EQ(Sha256(CarriedData(scrBytes)), "59983fbc04d4aa9979386e77df73dcfb5cde0a0aec327568fc6cf42f8b756444");
 
     // The setup program carries its description and that very screensaver file.
     const QString setup = dir.filePath("Setup_Demo");
@@ -81,10 +82,11 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     const QDir files(dir.filePath("Demo.files"));
     for (const QString& name : files.entryList(QDir::Files, QDir::Name))
         exported += name.toUtf8() + '\0' + ReadAll(files.filePath(name));
-    EXPECT_EQ(Sha256(exported), "da70eb3bf5e66af6ea4a4c3b5a0bac085ca2f1a352372b6782c5615ca52e9348");
+    EXPECT_EQ(Sha256(exported), "6aa5c18fcf2da0fac63e792826735158d8a34758f476a7a4a5beca168f8c8a0b");
 
-    // Frames across the whole show: every kind of transition, the empty page
-    // and the pause.
+    // Frames across the whole show: every kind of transition, the empty page,
+    // the pause, the logo, the flying and the scroll texts (drawn in the font
+    // the project carries) and the particle waves.
     const QString out = dir.filePath("frames");
     r = RunCli({"render", demo, "--out", out, "--step", "230"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
@@ -93,5 +95,5 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     EXPECT_GT(names.size(), 20);
     for (const QString& name : names)
         frames += name.toUtf8() + '\0' + ReadAll(QDir(out).filePath(name));
-    EXPECT_EQ(Sha256(frames), "3dd909e22d7f70bcfe0b60ee44515c33b6234e7f83fdd3dd1f74b79b09bcacca");
+    EXPECT_EQ(Sha256(frames), "7de61a8db86a188a50583e8b31e61a6a2c565fe728db3aeb1eceb64d6bd0233b");
 }
