@@ -457,8 +457,10 @@ TfraSequencePropertyEditorContainer::TfraSequencePropertyEditorContainer(QWidget
 
 TfraSequencePropertyEditorContainer::~TfraSequencePropertyEditorContainer()
 {
-    delete FFrame;
+    // The frames (the current one and replaced ones not yet freed) use the
+    // context: they go first.
     FFrame = nullptr;
+    qDeleteAll(findChildren<TfraSequencePropertyEditor*>(Qt::FindDirectChildrenOnly));
 }
 
 void TfraSequencePropertyEditorContainer::SetDataModule(TdatEditor* data)
