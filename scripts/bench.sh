@@ -27,7 +27,9 @@
 #  7. the editor opening a project with about 300 MB of media until its
 #     window is up, beside loading the project alone, and refreshing every
 #     view after an edit of a project of 1,000 sequences
-#     (EDITOR_BENCH_MB=N changes the media size; 0 skips it).
+#     (EDITOR_BENCH_MB=N changes the media size; 0 skips it);
+#  8. selecting another sequence of a project of 10,000 sequences: the
+#     property grid rebuilt, and rebuilt and painted.
 # Run it on a quiet machine: other work on the cores shows in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +39,7 @@ bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
 cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench effects_bench particles_bench \
-  project_io_bench player_start_bench editor_bench
+  project_io_bench player_start_bench editor_bench property_grid_bench
 build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
 build-bench/bench/playback_bench --benchmark_min_time=0.3
@@ -57,3 +59,5 @@ if [ "${EDITOR_BENCH_MB:-300}" != "0" ]; then
   echo
   build-bench/bin/editor_bench --media-mb "${EDITOR_BENCH_MB:-300}" --dir "build-bench/editor"
 fi
+echo
+build-bench/bench/property_grid_bench --benchmark_min_time=0.3

@@ -110,6 +110,9 @@ public:
 
     // True when nothing would be lost, or the user agreed to lose it.
     bool ConfirmDiscardChanges();
+    // The file dialog's choice through the dialogs given at creation; empty
+    // when cancelled or when there is no such dialog.
+    std::string ChooseFile(TEditorFileDialog dialog, const std::string& suggested);
 
     TGUITranslator* gtDatamodTranslator;
 
@@ -141,7 +144,6 @@ private:
     // Whether the project may be built: saved, unchanged and not empty;
     // otherwise the message of the action is shown.
     bool ReadyToBuild(const char* saveFirstKey);
-    std::string ChooseFile(TEditorFileDialog dialog, const std::string& suggested);
 
     TEditorViews& FViews;
     TEditorDialogs FDialogs;
