@@ -136,6 +136,7 @@ void TdatEditor::UpdateActions()
 
 void TdatEditor::Execute(TEditorAction action)
 {
+    FViews.CommitPendingEdits();
     try {
         Run(action);
     } catch (const std::exception& e) {

@@ -39,6 +39,9 @@ public:
     virtual bool CanCenterHorizontal() const { return false; }
     virtual bool CanCenterVertical() const { return false; }
     virtual bool CanDeleteFlightPathPoint() const { return false; }
+    // Commits what the user typed into a view but did not commit yet, before
+    // a command runs.
+    virtual void CommitPendingEdits() {}
     virtual void CenterHorizontal() {}
     virtual void CenterVertical() {}
     virtual void DeleteFlightPathPoint() {}

@@ -1,5 +1,6 @@
 #include "apps/editor/EditorForm.h"
 
+#include "apps/editor/frames/PropertyGrid.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
@@ -117,9 +118,8 @@ TfrmEditor::TfrmEditor(std::function<QIcon(int)> image)
     fraSequenceList = new QListWidget(Splitter2);
     fraSequenceList->setObjectName(QStringLiteral("fraSequenceList"));
     fraSequenceList->setSelectionMode(QAbstractItemView::SingleSelection);
-    fraSeqPropertyEditorContainer = new QScrollArea(Splitter2);
+    fraSeqPropertyEditorContainer = new TfraSequencePropertyEditorContainer(Splitter2);
     fraSeqPropertyEditorContainer->setObjectName(QStringLiteral("fraSeqPropertyEditorContainer"));
-    fraSeqPropertyEditorContainer->setWidgetResizable(true);
     Splitter2->setSizes({328, 300});
 
     auto* panel2 = new QWidget(Splitter1);
@@ -158,6 +158,7 @@ QIcon TfrmEditor::Image(int index) const
 void TfrmEditor::SetDataModule(TdatEditor* data)
 {
     FData = data;
+    fraSeqPropertyEditorContainer->SetDataModule(data);
     for (const TEditorActionInfo& info : EditorActions())
         data->Action(info.Action)->setIcon(Image(info.ImageIndex));
     BuildMenus();
@@ -248,11 +249,14 @@ void TfrmEditor::RefreshSequenceList()
     FFillingList = false;
 }
 
+void TfrmEditor::CommitPendingEdits()
+{
+    fraSeqPropertyEditorContainer->EndEditing();
+}
+
 void TfrmEditor::RefreshPropertyGrid()
 {
-    // The property grid comes with its own frames; until then the area
-    // stays empty.
-    delete fraSeqPropertyEditorContainer->takeWidget();
+    fraSeqPropertyEditorContainer->Refresh();
 }
 
 void TfrmEditor::RefreshStatus()

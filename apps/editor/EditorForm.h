@@ -20,6 +20,7 @@ class QToolBar;
 namespace nocteva {
 
 class TGUITranslator;
+class TfraSequencePropertyEditorContainer;
 
 class TfrmEditor : public QMainWindow, public TEditorViews {
 public:
@@ -38,6 +39,7 @@ public:
     void RefreshPropertyGrid() override;
     void RefreshStatus() override;
     void ReleaseSequenceEditor() override;
+    void CommitPendingEdits() override;
 
     // The texts of the status bar's panels as shown.
     std::vector<QString> StatusPanelTexts() const;
@@ -48,7 +50,7 @@ public:
     QSplitter* Splitter1; // list and properties | editor
     QSplitter* Splitter2; // list | properties
     QListWidget* fraSequenceList;
-    QScrollArea* fraSeqPropertyEditorContainer;
+    TfraSequencePropertyEditorContainer* fraSeqPropertyEditorContainer;
     QScrollArea* fraSequenceEditorContainer;
 
 protected:
