@@ -1,6 +1,7 @@
 #include "apps/editor/EditorForm.h"
 
 #include "apps/editor/frames/PropertyGrid.h"
+#include "apps/editor/frames/SequenceList.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPixmap>
@@ -84,16 +84,6 @@ QString DecimalSeparator()
     return QLocale().decimalPoint();
 }
 
-// One row of the plain list: position, name and duration in seconds.
-QString SequenceRowText(int index, const TSequence& sequence)
-{
-    const double seconds = sequence.Duration() / 1000.0;
-    return QStringLiteral("%1. %2   %3 s")
-        .arg(index + 1)
-        .arg(QString::fromStdString(sequence.Name().empty() ? sequence.ClassName() : sequence.Name()))
-        .arg(QLocale().toString(seconds, 'f', 1));
-}
-
 } // namespace
 
 TfrmEditor::TfrmEditor(std::function<QIcon(int)> image)
@@ -115,9 +105,7 @@ TfrmEditor::TfrmEditor(std::function<QIcon(int)> image)
     Splitter2 = new QSplitter(Qt::Vertical, Splitter1);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     Splitter2->setChildrenCollapsible(false);
-    fraSequenceList = new QListWidget(Splitter2);
-    fraSequenceList->setObjectName(QStringLiteral("fraSequenceList"));
-    fraSequenceList->setSelectionMode(QAbstractItemView::SingleSelection);
+    fraSequenceList = new TfraSequenceList(Splitter2);
     fraSeqPropertyEditorContainer = new TfraSequencePropertyEditorContainer(Splitter2);
     fraSeqPropertyEditorContainer->setObjectName(QStringLiteral("fraSeqPropertyEditorContainer"));
     Splitter2->setSizes({328, 300});
@@ -139,11 +127,10 @@ TfrmEditor::TfrmEditor(std::function<QIcon(int)> image)
     Splitter1->addWidget(Splitter2);
     Splitter1->addWidget(panel2);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({289, 800});
+    Splitter1->setSizes({370, 800});
     setCentralWidget(Splitter1);
 
     statusBar()->setObjectName(QStringLiteral("stbEditor"));
-    connect(fraSequenceList, &QListWidget::currentRowChanged, this, [this] { SequenceListSelectionChanged(); });
     glMainFormTranslator->Translate();
     RefreshStatus();
 }
@@ -158,6 +145,7 @@ QIcon TfrmEditor::Image(int index) const
 void TfrmEditor::SetDataModule(TdatEditor* data)
 {
     FData = data;
+    fraSequenceList->SetDataModule(data);
     fraSeqPropertyEditorContainer->SetDataModule(data);
     for (const TEditorActionInfo& info : EditorActions())
         data->Action(info.Action)->setIcon(Image(info.ImageIndex));
@@ -187,13 +175,6 @@ void TfrmEditor::BuildMenus()
     fill(tbEditor, MainToolBarItems());
     fill(tbTools, ToolsToolBarItems());
     glMainFormTranslator->Translate();
-}
-
-void TfrmEditor::SequenceListSelectionChanged()
-{
-    if (FFillingList || !FData)
-        return;
-    FData->SetCurrentSequenceIndex(fraSequenceList->currentRow());
 }
 
 void TfrmEditor::RefreshSequenceEditor()
@@ -236,17 +217,7 @@ void TfrmEditor::ReleaseSequenceEditor()
 
 void TfrmEditor::RefreshSequenceList()
 {
-    FFillingList = true;
-    fraSequenceList->clear();
-    if (FData && FData->Project()) {
-        const TSequenceList& sequences = FData->Project()->Sequences();
-        for (int i = 0; i < sequences.Count(); ++i) {
-            auto* item = new QListWidgetItem(SequenceRowText(i, *sequences.Items(i)), fraSequenceList);
-            item->setIcon(Image(SequenceImageIndex(sequences.Items(i)->ClassName())));
-        }
-        fraSequenceList->setCurrentRow(FData->CurrentSequenceIndex());
-    }
-    FFillingList = false;
+    fraSequenceList->Refresh();
 }
 
 void TfrmEditor::CommitPendingEdits()

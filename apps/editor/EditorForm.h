@@ -12,7 +12,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QScrollArea;
 class QSplitter;
 class QToolBar;
@@ -20,6 +19,7 @@ class QToolBar;
 namespace nocteva {
 
 class TGUITranslator;
+class TfraSequenceList;
 class TfraSequencePropertyEditorContainer;
 
 class TfrmEditor : public QMainWindow, public TEditorViews {
@@ -49,7 +49,7 @@ public:
     QToolBar* tbTools;
     QSplitter* Splitter1; // list and properties | editor
     QSplitter* Splitter2; // list | properties
-    QListWidget* fraSequenceList;
+    TfraSequenceList* fraSequenceList;
     TfraSequencePropertyEditorContainer* fraSeqPropertyEditorContainer;
     QScrollArea* fraSequenceEditorContainer;
 
@@ -58,14 +58,12 @@ protected:
 
 private:
     void BuildMenus();
-    void SequenceListSelectionChanged();
     QIcon Image(int index) const;
 
     std::function<QIcon(int)> FImage;
     TdatEditor* FData = nullptr;
     QLabel* FPicture = nullptr;
     std::vector<QLabel*> FStatusPanels;
-    bool FFillingList = false;
 };
 
 } // namespace nocteva
