@@ -435,14 +435,6 @@ void TfraSequencePropertyEditor::CancelEditing()
 
 // ---- the container
 
-const std::map<std::string, TPropertyEditorFactory>& SequencePropertyEditorKinds()
-{
-    // The kinds' own frames join here; until then every kind shows the
-    // rows all sequences have.
-    static const std::map<std::string, TPropertyEditorFactory> kinds;
-    return kinds;
-}
-
 TfraSequencePropertyEditorContainer::TfraSequencePropertyEditorContainer(QWidget* parent)
     : QFrame(parent), FFactories(SequencePropertyEditorKinds())
 {

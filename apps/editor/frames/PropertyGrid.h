@@ -36,6 +36,7 @@ class TGUITranslator;
 class TPropertyTree;
 class TScreenSaverProject;
 class TScreenSaverSequence;
+class TTransitionSequence;
 class TfraSequencePropertyEditor;
 
 enum TPropertyEditorKind : int { ekText = 0, ekPickList = 1, ekButton = 2 };
@@ -81,6 +82,11 @@ struct TPropertyGridDialogs {
     std::function<bool(TFontChoice& font)> ChooseFont;
     // A file through the editor's file dialogs; empty when cancelled.
     std::function<std::string(TEditorFileDialog dialog, const std::string& suggested)> ChooseFile;
+    // The transition chooser with the project and a working copy of the
+    // current transition (null: none); on OK TRANSITION holds the choice
+    // (null: no transition).
+    std::function<bool(TScreenSaverProject* project, std::unique_ptr<TTransitionSequence>& transition)>
+        ChooseTransition;
 };
 
 // The real dialogs, shown over PARENT. Files are left to the container,
@@ -197,7 +203,8 @@ using TPropertyEditorFactory =
     std::function<TfraSequencePropertyEditor*(TPropertyGridContext& context, QWidget* parent)>;
 
 // The kinds' own frames by exact class name ("TSlideSequence"); a class not
-// listed gets TfraSequencePropertyEditor.
+// listed gets TfraSequencePropertyEditor. Defined with the kinds' frames
+// (SequencePropertyFrames.cpp).
 const std::map<std::string, TPropertyEditorFactory>& SequencePropertyEditorKinds();
 
 // The place of the grid in the main window: holds at most one property frame

@@ -257,20 +257,11 @@ TEST_F(PropertyGrid, EveryKindShowsTheRowsAllSequencesHave)
     EXPECT_EQ(Container->PropertyEditor(), nullptr); // nothing selected
     const std::vector<std::string> base = {"propName", "propDuration", "propAudioChannel1", "propAudioChannel2",
                                            "propWeblink"};
-    std::vector<std::unique_ptr<TScreenSaverSequence>> kinds;
-    kinds.push_back(std::make_unique<TPauseSequence>());
-    kinds.push_back(std::make_unique<TSlideSequence>());
-    kinds.push_back(std::make_unique<TEmptyPageSequence>());
-    kinds.push_back(std::make_unique<TLogoSequence>());
-    kinds.push_back(std::make_unique<TScrollTextSequence>());
-    kinds.push_back(std::make_unique<TMovieSequence>());
-    kinds.push_back(std::make_unique<TPSSSWaveSequence>());
-    for (auto& kind : kinds) {
-        const std::string name = kind->ClassName();
-        Insert(std::move(kind));
-        EXPECT_EQ(typeid(Frame()), typeid(TfraSequencePropertyEditor)) << name;
-        EXPECT_EQ(Keys(), base) << name;
-    }
+    // The pause has no frame of its own (the kinds' frames are tested with
+    // them).
+    Insert(std::make_unique<TPauseSequence>());
+    EXPECT_EQ(typeid(Frame()), typeid(TfraSequencePropertyEditor));
+    EXPECT_EQ(Keys(), base);
     // A kind with a frame of its own gets it; its rows follow the base rows.
     Insert(std::make_unique<TFlyingTextSequence>());
     EXPECT_EQ(typeid(Frame()), typeid(TfraTestTextEditor));
