@@ -236,10 +236,13 @@ void TfraSequencePropertyEditor::BuildProperties()
 void TfraSequencePropertyEditor::ApplyProperties()
 {
     FSequence->SetName(RetrieveProperty("propName"));
-    // A duration in tenths that is no whole number counts as 8 seconds.
-    FSequence->SetDuration(ClampedTo(DurationOfText(RetrieveProperty("propDuration")),
-                                     std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
+    // The row shows whole tenths: a row left as it was keeps the duration to
+    // the millisecond (an edit of another row must not cut it). A duration
+    // in tenths that is no whole number counts as 8 seconds.
+    const std::string tenths = RetrieveProperty("propDuration");
+    if (tenths != std::to_string(FSequence->DurationTenths()))
+        FSequence->SetDuration(ClampedTo(DurationOfText(tenths), std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max()));
 }
 
 void TfraSequencePropertyEditor::ValidateSequence()

@@ -329,6 +329,22 @@ TEST_F(PropertyGrid, ATextIsCommittedOnLeavingItsRowAndTheGridRebuiltAfterwards)
     EXPECT_EQ(Shown(RowOf("propName")), "Evening");
 }
 
+TEST_F(PropertyGrid, EditingAnotherRowKeepsTheDurationToTheMillisecond)
+{
+    TScreenSaverSequence& pause = Insert(std::make_unique<TPauseSequence>());
+    pause.SetDuration(12345); // shown as 123 tenths
+    Container->Refresh();
+    TypeInto(RowOf("propName"), QStringLiteral("Exact"));
+    MoveMouseTo(RowOf("propDuration"));
+    EXPECT_EQ(pause.Name(), "Exact");
+    EXPECT_EQ(pause.Duration(), 12345);
+    LetEventsRun();
+    // A duration typed anew is taken in tenths.
+    TypeInto(RowOf("propDuration"), QStringLiteral("124"));
+    MoveMouseTo(RowOf("propName"));
+    EXPECT_EQ(pause.Duration(), 12400);
+}
+
 TEST_F(PropertyGrid, EnterCommitsEscapeCancelsAndTheSameTextChangesNothing)
 {
     TScreenSaverSequence& pause = Insert(std::make_unique<TPauseSequence>());
