@@ -17,6 +17,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QColor>
 #include <QImage>
 #include <QKeySequence>
 
@@ -299,6 +300,35 @@ TEST_F(EditorUndo, MediaASaveDroppedComeBackWithTheirSequence)
     EXPECT_EQ(e.Project().Sequences().Count(), 0);
     data.Execute(A::acUndo);
     EXPECT_EQ(static_cast<TMediaSequence*>(e.Project().Sequences().Items(0))->Picture().Width, 64);
+}
+
+TEST_F(EditorUndo, MediaAChangedSequenceNoLongerUsesSurviveASave)
+{
+    TEditor e(Folder("changed"));
+    TdatEditor& data = *e.Data;
+    e.FileAnswer = Picture("a.png", Qt::darkCyan);
+    data.Execute(A::acNewPictureSequence);
+    // The property grid gives the sequence another picture: the first one's
+    // media stay in the project unused until a save drops them.
+    TSequence& sequence = *data.CurrentSequence();
+    int property = -1;
+    ASSERT_TRUE(sequence.IndexOfProperty("MediaID", property));
+    const std::int32_t id = e.Project().MediaManager().AddMedia(Picture("b.png", Qt::darkRed), TMediaType::mtImage);
+    sequence.SetPropertyValue(property, TVariant(static_cast<std::int64_t>(id)));
+    data.MarkModified();
+    e.Save("changed.psc");
+    data.Execute(A::acUndo);
+    auto* picture = static_cast<TMediaSequence*>(data.CurrentSequence());
+    ASSERT_NE(e.Project().MediaManager().FindMedia(picture->MediaID), nullptr);
+    EXPECT_EQ(qRed(QImage(QString::fromStdString(
+                              e.Project().MediaManager().FindMedia(picture->MediaID)->WorkingFileName()))
+                       .pixel(0, 0)),
+              qRed(QColor(Qt::darkCyan).rgb()));
+    const std::string file = e.Save("changed.psc");
+    TScreenSaverProject reopened;
+    reopened.LoadProject(file, {});
+    EXPECT_EQ(reopened.MediaManager().MediaCount(), 1);
+    EXPECT_NE(reopened.MediaManager().FindMedia(picture->MediaID), nullptr);
 }
 
 // The random run: edits and undos (and redos) in a seeded order; the saved
