@@ -1,5 +1,7 @@
 #include "apps/editor/EditorData.h"
 
+#include "apps/editor/EditorUndo.h"
+
 #include "core/model/MediaManager.h"
 #include "core/persistence/PropertyBag.h"
 #include "core/model/ScreenSaverFiles.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QTimer>
 
 #include <exception>
@@ -54,6 +57,34 @@ std::string Trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+// One undo step around an edit of the project.
+class TUndoStep {
+public:
+    TUndoStep(TEditorUndo& undo, TScreenSaverProject& project, const int& selection)
+        : FUndo(undo), FProject(project), FSelection(selection)
+    {
+        FUndo.Begin(FProject, FSelection);
+    }
+    ~TUndoStep()
+    {
+        if (!FCancelled)
+            FUndo.End(FProject, FSelection);
+    }
+    void Cancel()
+    {
+        FCancelled = true;
+        FUndo.Cancel(FProject);
+    }
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+
+private:
+    TEditorUndo& FUndo;
+    TScreenSaverProject& FProject;
+    const int& FSelection;
+    bool FCancelled = false;
+};
+
 } // namespace
 
 std::string ManualFileName()
@@ -66,12 +97,17 @@ TdatEditor::TdatEditor(TEditorViews& views, TEditorDialogs dialogs, QObject* par
       gtDatamodTranslator(CreateFormTranslator(this, "TdatEditor", "gtDatamodTranslator")),
       FViews(views),
       FDialogs(std::move(dialogs)),
-      FPersonalInfo(std::make_unique<TPersonalInfo>())
+      FPersonalInfo(std::make_unique<TPersonalInfo>()),
+      FUndo(std::make_unique<TEditorUndo>())
 {
     setObjectName(QStringLiteral("datEditor"));
     for (const TEditorActionInfo& info : EditorActions()) {
         auto* action = new QAction(this);
         action->setObjectName(QLatin1String(info.Name));
+        if (info.Action == TEditorAction::acUndo)
+            action->setShortcuts(QKeySequence::Undo);
+        else if (info.Action == TEditorAction::acRedo)
+            action->setShortcuts(QKeySequence::Redo);
         const TEditorAction which = info.Action;
         connect(action, &QAction::triggered, this, [this, which] { Execute(which); });
         FActions[static_cast<std::size_t>(info.Action)] = action;
@@ -124,6 +160,8 @@ TEditorState TdatEditor::State() const
     state.CanCenterHorizontal = FViews.CanCenterHorizontal();
     state.CanCenterVertical = FViews.CanCenterVertical();
     state.CanDeleteFlightPathPoint = FViews.CanDeleteFlightPathPoint();
+    state.CanUndo = FUndo->CanUndo();
+    state.CanRedo = FUndo->CanRedo();
     return state;
 }
 
@@ -189,6 +227,8 @@ void TdatEditor::Run(TEditorAction action)
         if (FDialogs.ShowAbout)
             FDialogs.ShowAbout();
         break;
+    case A::acUndo: UndoRedo(true); break;
+    case A::acRedo: UndoRedo(false); break;
     }
 }
 
@@ -196,15 +236,51 @@ void TdatEditor::Run(TEditorAction action)
 
 void TdatEditor::SetCurrentSequenceIndex(int index)
 {
+    // A change of the sequence left not reported yet still becomes its step.
+    if (FProject && !FUndo->InEdit())
+        FUndo->RecordBaselineChange(*FProject, FCurrentSequenceIndex);
     FCurrentSequenceIndex = index;
     RefreshViews();
+    if (!FUndo->InEdit())
+        FUndo->TakeBaseline(FProject.get(), FCurrentSequenceIndex);
 }
 
 void TdatEditor::MarkModified()
 {
-    if (FProject)
+    if (FProject) {
         FProject->SetModified(true);
+        // An edit reported after the fact (the property grid): the selected
+        // sequence against the copy taken before.
+        if (!FUndo->InEdit())
+            FUndo->RecordBaselineChange(*FProject, FCurrentSequenceIndex);
+    }
     RefreshStatus();
+}
+
+void TdatEditor::BeginEdit()
+{
+    if (!FProject)
+        return;
+    FUndo->Begin(*FProject, FCurrentSequenceIndex);
+    FUndo->RecordChange(*FProject, FCurrentSequenceIndex);
+}
+
+void TdatEditor::EndEdit()
+{
+    if (!FProject || !FUndo->InEdit())
+        return;
+    FUndo->End(*FProject, FCurrentSequenceIndex);
+    RefreshStatus();
+}
+
+void TdatEditor::UndoRedo(bool undo)
+{
+    if (!FProject || FUndo->InEdit() || !(undo ? FUndo->CanUndo() : FUndo->CanRedo()))
+        return;
+    ReleaseSequenceEditor();
+    const int selection = undo ? FUndo->Undo(*FProject) : FUndo->Redo(*FProject);
+    FProject->SetModified(true);
+    SetCurrentSequenceIndex(selection);
 }
 
 void TdatEditor::MarkModifiedAndRefresh()
@@ -265,7 +341,9 @@ void TdatEditor::MoveSequence(int fromIndex, int toIndex)
 {
     if (!FProject)
         return;
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
     FProject->Sequences().Move(fromIndex, toIndex);
+    FUndo->RecordMove(fromIndex, toIndex);
     SetCurrentSequenceIndex(toIndex);
     MarkModified();
 }
@@ -288,6 +366,7 @@ std::string TdatEditor::ChooseFile(TEditorFileDialog dialog, const std::string& 
 void TdatEditor::CloseProject()
 {
     SetCurrentSequenceIndex(-1);
+    FUndo->Clear();
     FProject.reset();
 }
 
@@ -308,6 +387,7 @@ void TdatEditor::NewProject()
         FDialogs.EditScreenSaverOptions(*FProject, false);
     // A new project is not modified: closing it untouched asks nothing.
     FProject->SetModified(false);
+    FUndo->Clear();
     RefreshViews();
 }
 
@@ -330,11 +410,14 @@ void TdatEditor::OpenProjectFile(const std::string& fileName)
     project->LoadProject(fileName, IgnoreBagError);
     CloseProject();
     FProject = std::move(project);
+    FUndo->Clear();
     SetCurrentSequenceIndex(-1);
 }
 
 void TdatEditor::SaveProjectFile()
 {
+    // Saving keeps the undo steps and the media and fonts they may bring back.
+    const TEditorUndo::TSaveGuard guard(*FUndo, *FProject);
     FProject->SaveProject(IgnoreBagError);
 }
 
@@ -471,6 +554,7 @@ void TdatEditor::InsertPicture(bool logo)
     if (fileName.empty())
         return;
     int index = -1;
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
     try {
         index = logo ? FProject->AddLogoSequence(FCurrentSequenceIndex, fileName)
                      : FProject->AddPictureSequence(FCurrentSequenceIndex, fileName);
@@ -481,15 +565,16 @@ void TdatEditor::InsertPicture(bool logo)
             MessageBoxText("msgTitleAttention", "msgLogoTooBig", mbOK | mbIconWarning);
             // The project stays as it was.
             FProject->DeleteSequence(index);
-            FProject->RemoveUnusedMedia();
+            step.Cancel();
             return;
         }
+        FUndo->RecordInsert(*FProject, index);
         SetCurrentSequenceIndex(index);
         MarkModified();
     } catch (const EInvalidGraphic&) {
         if (index >= 0) {
             FProject->DeleteSequence(index);
-            FProject->RemoveUnusedMedia();
+            step.Cancel();
             SetCurrentSequenceIndex(-1);
         }
         MessageBoxText("msgTitleError", "msgImageFileError", mbOK | mbIconError);
@@ -504,7 +589,9 @@ void TdatEditor::InsertMovie()
     if (fileName.empty())
         return;
     TWaitCursor wait;
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
     const int index = FProject->AddMovieSequence(FCurrentSequenceIndex, fileName);
+    FUndo->RecordInsert(*FProject, index);
     SetCurrentSequenceIndex(index);
     MarkModified();
 }
@@ -513,7 +600,9 @@ void TdatEditor::InsertNew(std::unique_ptr<TSequence> sequence)
 {
     if (!FProject)
         return;
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
     const int index = FProject->InsertSequence(FCurrentSequenceIndex, std::move(sequence));
+    FUndo->RecordInsert(*FProject, index);
     SetCurrentSequenceIndex(index);
     MarkModified();
 }
@@ -544,8 +633,11 @@ void TdatEditor::DeleteSequence()
         idYes)
         return;
     ReleaseSequenceEditor();
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
+    FUndo->RecordDelete(*FProject, FCurrentSequenceIndex);
     FProject->DeleteSequence(FCurrentSequenceIndex);
-    FProject->RemoveUnused();
+    // Media and fonts only this sequence used stay with the undo step.
+    FUndo->RemoveUnused(*FProject);
     if (FCurrentSequenceIndex > FProject->Sequences().Count() - 1)
         FCurrentSequenceIndex = FProject->Sequences().Count() - 1;
     MarkModifiedAndRefresh();
@@ -559,7 +651,9 @@ void TdatEditor::MoveCurrent(int delta)
     const int to = from + delta;
     if (from < 0 || to < 0 || from >= FProject->Sequences().Count() || to >= FProject->Sequences().Count())
         return;
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
     FProject->Sequences().Exchange(from, to);
+    FUndo->RecordMove(from, to); // neighbours: the exchange is a move
     SetCurrentSequenceIndex(to);
     MarkModified();
 }
@@ -588,8 +682,12 @@ void TdatEditor::ScreensaverOptions()
 {
     if (!FProject || !FDialogs.EditScreenSaverOptions)
         return;
+    TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
+    FUndo->RecordSettings(*FProject);
     if (FDialogs.EditScreenSaverOptions(*FProject, true))
         MarkModifiedAndRefresh();
+    else
+        step.Cancel();
 }
 
 void TdatEditor::EditPersonalInfo()
@@ -598,6 +696,8 @@ void TdatEditor::EditPersonalInfo()
         return;
     FPersonalInfo->SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
     if (FProject) {
+        TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
+        FUndo->RecordSettings(*FProject);
         FProject->ScreenSaverInfo().SetCreatorInfo(FPersonalInfo.get());
         MarkModified();
     }

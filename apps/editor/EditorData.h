@@ -22,6 +22,7 @@ class TGUITranslator;
 class TPersonalInfo;
 class TScreenSaverProject;
 class TSequence;
+class TEditorUndo;
 
 // What the data module asks of the window that shows the views.
 class TEditorViews {
@@ -109,6 +110,13 @@ public:
     // The property grid is rebuilt once the event being handled is over.
     void PostPropertyGridRefresh();
     void MoveSequence(int fromIndex, int toIndex);
+
+    // An edit of the selected sequence made in many small changes (a drag in
+    // the visual editor): one undo step from BeginEdit to EndEdit, however
+    // often MarkModified is called in between. Pairs may nest.
+    void BeginEdit();
+    void EndEdit();
+    TEditorUndo& UndoStack() const { return *FUndo; }
     void OpenProjectFile(const std::string& fileName);
 
     // True when nothing would be lost, or the user agreed to lose it.
@@ -142,6 +150,7 @@ private:
     void ScreensaverOptions();
     void EditPersonalInfo();
     void ShowManual();
+    void UndoRedo(bool undo);
     void CloseProject();
     void CreateProject();
     // Whether the project may be built: saved, unchanged and not empty;
@@ -156,6 +165,19 @@ private:
     double FZoomFactor = 1.0;
     std::array<QAction*, EditorActionCount> FActions{};
     bool FGridRefreshPosted = false;
+    std::unique_ptr<TEditorUndo> FUndo;
+};
+
+// BeginEdit and EndEdit of the data module for a scope.
+class TEditorEditScope {
+public:
+    explicit TEditorEditScope(TdatEditor& data) : FData(data) { FData.BeginEdit(); }
+    ~TEditorEditScope() { FData.EndEdit(); }
+    TEditorEditScope(const TEditorEditScope&) = delete;
+    TEditorEditScope& operator=(const TEditorEditScope&) = delete;
+
+private:
+    TdatEditor& FData;
 };
 
 // The key of the user's own data in the settings store.

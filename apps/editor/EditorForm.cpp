@@ -46,7 +46,7 @@ const std::vector<TMenu>& Menus()
          {A::acNew, A::acOpenProject, std::nullopt, A::acSaveProject, A::acSaveProjectAs, std::nullopt,
           A::acCompileSaver, A::acCompileInstaller, A::acInstallSaver, std::nullopt, A::acQuit}},
         {"mnuEdit",
-         {A::acNewPictureSequence, A::acNewLogoSequence, A::acNewMovieSequence, A::acNewScrollTextSequence,
+         {A::acUndo, A::acRedo, std::nullopt, A::acNewPictureSequence, A::acNewLogoSequence, A::acNewMovieSequence, A::acNewScrollTextSequence,
           A::acInsertFlyingText, A::acNewPSSSSequence, A::acInsertPauseSequence, A::acInsertEmptySequence,
           std::nullopt, A::acCloneSequence, std::nullopt, A::acDeleteSequence, std::nullopt, A::acMoveSequenceUp,
           A::acMoveSequenceDown, std::nullopt, A::acCenter, A::acCenterHorizontal, A::acCenterVertical, std::nullopt,
@@ -61,7 +61,7 @@ const std::vector<TMenu>& Menus()
 const std::vector<std::optional<A>>& MainToolBarItems()
 {
     static const std::vector<std::optional<A>> items = {
-        A::acNew, A::acOpenProject, std::nullopt, A::acSaveProject, std::nullopt,
+        A::acNew, A::acOpenProject, std::nullopt, A::acSaveProject, std::nullopt, A::acUndo, A::acRedo, std::nullopt,
         A::acNewPictureSequence, A::acNewLogoSequence, A::acNewMovieSequence, A::acNewScrollTextSequence,
         A::acInsertFlyingText, A::acNewPSSSSequence, A::acInsertPauseSequence, A::acInsertEmptySequence,
         std::nullopt, A::acCloneSequence, std::nullopt, A::acDeleteSequence, std::nullopt, A::acMoveSequenceUp,

@@ -44,6 +44,8 @@ const std::vector<TEditorActionInfo>& EditorActions()
         {A::acPersonalInfo, "acPersonalInfo", "Einstellungen", 15},
         {A::acShowManual, "acShowManual", "Hilfe", 7},
         {A::acAbout, "acAbout", "Hilfe", 8},
+        {A::acUndo, "acUndo", "Bearbeiten", 3},
+        {A::acRedo, "acRedo", "Bearbeiten", 12},
     };
     return actions;
 }
@@ -126,6 +128,10 @@ bool ActionEnabled(TEditorAction action, const TEditorState& s)
         return s.HasProject && s.SequenceCount > 0;
     case A::acDeleteFlightPathPoint:
         return selected && s.CanDeleteFlightPathPoint;
+    case A::acUndo:
+        return s.HasProject && s.CanUndo;
+    case A::acRedo:
+        return s.HasProject && s.CanRedo;
     }
     return false;
 }

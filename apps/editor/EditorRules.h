@@ -45,8 +45,10 @@ enum class TEditorAction : int {
     acPersonalInfo,
     acShowManual,
     acAbout,
+    acUndo,
+    acRedo,
 };
-inline constexpr int EditorActionCount = static_cast<int>(TEditorAction::acAbout) + 1;
+inline constexpr int EditorActionCount = static_cast<int>(TEditorAction::acRedo) + 1;
 
 struct TEditorActionInfo {
     TEditorAction Action;
@@ -77,6 +79,9 @@ struct TEditorState {
     bool CanCenterHorizontal = false;
     bool CanCenterVertical = false;
     bool CanDeleteFlightPathPoint = false;
+    // What the undo stack holds.
+    bool CanUndo = false;
+    bool CanRedo = false;
 
     // A sequence is selected: the index names one of the project's sequences.
     bool HasCurrentSequence() const

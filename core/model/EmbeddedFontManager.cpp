@@ -163,6 +163,17 @@ void TEmbeddedFontManager::DeleteFont(int index)
     FFontList->Delete(index);
 }
 
+std::unique_ptr<TEmbeddedFont> TEmbeddedFontManager::ExtractFont(int index)
+{
+    return FFontList->Extract(index);
+}
+
+void TEmbeddedFontManager::InsertFont(int index, std::unique_ptr<TEmbeddedFont> font)
+{
+    font->SetManager(this);
+    FFontList->Insert(index, std::move(font));
+}
+
 void TEmbeddedFontManager::Clear()
 {
     FFontList->Clear();

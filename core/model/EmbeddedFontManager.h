@@ -65,6 +65,10 @@ public:
     int FontCount() const;
     TEmbeddedFont* Fonts(int index) const;
     void DeleteFont(int index);
+    // Takes a font out of the list alive (it stays installed) and puts it
+    // back: the editor's undo keeps fonts a step may bring back.
+    std::unique_ptr<TEmbeddedFont> ExtractFont(int index);
+    void InsertFont(int index, std::unique_ptr<TEmbeddedFont> font);
     void Clear();
 
     void ReadInnerProperties(TPropertyBag& bag) override;

@@ -212,6 +212,17 @@ void TMediaManager::DeleteMedia(int index)
     FMediaList->Delete(index);
 }
 
+std::unique_ptr<TMedia> TMediaManager::ExtractMedia(int index)
+{
+    return FMediaList->Extract(index);
+}
+
+void TMediaManager::InsertMedia(int index, std::unique_ptr<TMedia> media)
+{
+    media->SetManager(this);
+    FMediaList->Insert(index, std::move(media));
+}
+
 const TPicture& TMediaManager::GetPicture(TMedia& media)
 {
     if (!media.PictureLoaded())

@@ -86,6 +86,12 @@ public:
     int MediaCount() const;
     TMedia* Media(int index) const;
     void DeleteMedia(int index);
+    // Takes a media out of the list alive (its working file stays) and puts
+    // it back: the editor's undo keeps media a step may bring back.
+    std::unique_ptr<TMedia> ExtractMedia(int index);
+    void InsertMedia(int index, std::unique_ptr<TMedia> media);
+    // Undo gives back the numbers an undone step spent.
+    void SetLastMediaId(std::int32_t id) { FLastMediaId = id; }
 
     // The decoded picture; it stays owned by the media and may be unloaded by
     // a later request for another picture. EInvalidGraphic when undecodable.

@@ -59,7 +59,7 @@ TEST(EditorForm, MenusToolBarsCaptionAndStatus)
     int buttons = 0;
     for (QAction* a : window.tbEditor->actions())
         buttons += a->isSeparator() ? 0 : 1;
-    EXPECT_EQ(buttons, 17);
+    EXPECT_EQ(buttons, 19); // with undo and redo
     EXPECT_EQ(window.tbTools->actions().size(), 8);
     EXPECT_EQ(data.Action(TEditorAction::acNew)->toolTip(), "Creates a new screensaver project");
 

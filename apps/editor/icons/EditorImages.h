@@ -15,9 +15,9 @@ namespace nocteva {
 inline constexpr int EditorImageListSize = 36;
 
 // The places that have an image: those the actions and the sequence kinds use.
-inline constexpr std::array<int, 31> EditorImageIndices = {
-    0,  1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16, 19,
-    20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+inline constexpr std::array<int, 33> EditorImageIndices = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
 
 // The image at INDEX; a null icon for a place without an image.
 QIcon EditorImage(int index);
