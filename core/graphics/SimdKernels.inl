@@ -255,41 +255,74 @@ void SmoothFade(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
     SmoothRun<V, true>(src, dest, begin, end, row, shift);
 }
 
+// The fade of the colour bytes by a shift known at compile time, in bytes:
+// ((v << S) - v) >> S is v - ceil(v / 2^S), and ceil(v / 2^S) is S halvings
+// rounding up (averages with 0). The fourth byte becomes 0.
+template <class V, int S>
+inline typename V::Reg FadeBytes(typename V::Reg p, typename V::Reg rgb)
+{
+    const auto v = V::And(p, rgb);
+    if constexpr (S == 0)
+        return V::Zero();
+    auto c = V::AvgUp8(v, V::Zero());
+    for (int k = 1; k < S; ++k)
+        c = V::AvgUp8(c, V::Zero());
+    return V::Sub8(v, c);
+}
+
 // The row form: the middle row read once, aligned to the destination, its
-// neighbours moved by one pixel or loaded as in SmoothRun.
+// left neighbours moved by one pixel from it and its right ones likewise or
+// loaded, as in SmoothRun. The first and last registers (unaligned, possibly
+// overlapping the others with the same words) spare the ends word by word.
+template <class V, int S>
+void SmoothFadeRowOf(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down, std::uint32_t* dest,
+                     std::size_t count)
+{
+    using R = typename V::Reg;
+    constexpr std::size_t P = V::Pixels;
+    if (count < 2 * P)
+        return SmoothFadeRow_ref(up, mid, down, dest, count, S);
+    const R ones = V::Set32(0x01010101);
+    const R rgb = V::Set32(0x00FFFFFF);
+    auto put = [&](std::size_t x, R l, R r) {
+        V::Store(dest + x, FadeBytes<V, S>(QuarterSum8<V>(V::Load(up + x), V::Load(down + x), l, r, ones), rgb));
+    };
+    put(0, V::Load(mid - 1), V::Load(mid + 1));
+    std::size_t x = (P - (reinterpret_cast<std::uintptr_t>(dest) / 4) % P) % P;
+    if (x == 0)
+        x = P;
+    R l = V::Load(mid + x - 1), cur = V::Load(mid + x);
+    for (; x + 2 * P <= count + 1; x += P) {
+        const R next = V::Load(mid + x + P);
+        if constexpr (V::LoadsNeighbours) {
+            put(x, V::Load(mid + x - 1), V::Load(mid + x + 1));
+        } else {
+            put(x, l, V::NextPixels(cur, next));
+            l = V::PrevPixels(cur, next);
+        }
+        cur = next;
+    }
+    if (x + P <= count)
+        put(x, V::Load(mid + x - 1), V::Load(mid + x + 1));
+    put(count - P, V::Load(mid + count - P - 1), V::Load(mid + count - P + 1));
+}
+
 template <class V>
 void SmoothFadeRow(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down, std::uint32_t* dest,
                    std::size_t count, int shift)
 {
-    using R = typename V::Reg;
-    constexpr std::size_t P = V::Pixels;
-    std::size_t x = 0;
-    if (count >= 3 * P) {
-        // From a register boundary of dest at least P - 1 in (mid is read
-        // from x - P), to the last register whose next one ends by count.
-        x = (P - (reinterpret_cast<std::uintptr_t>(dest) / 4) % P) % P;
-        if (x < P - 1)
-            x += P;
-        SmoothFadeRow_ref(up, mid, down, dest, x, shift);
-        const R ones = V::Set32(0x01010101);
-        const auto s = V::Count(shift);
-        R prev = V::Load(mid + x - P), cur = V::Load(mid + x);
-        for (; x + 2 * P <= count + 1; x += P) {
-            const R next = V::Load(mid + x + P);
-            R l, r;
-            if constexpr (V::LoadsNeighbours) {
-                l = V::Load(mid + x - 1);
-                r = V::Load(mid + x + 1);
-            } else {
-                l = V::PrevPixels(prev, cur);
-                r = V::NextPixels(cur, next);
-            }
-            V::Store(dest + x, FadeRegister<V>(QuarterSum8<V>(V::Load(up + x), V::Load(down + x), l, r, ones), s));
-            prev = cur;
-            cur = next;
-        }
+    switch (shift) {
+    case 0: return SmoothFadeRowOf<V, 0>(up, mid, down, dest, count);
+    case 1: return SmoothFadeRowOf<V, 1>(up, mid, down, dest, count);
+    case 2: return SmoothFadeRowOf<V, 2>(up, mid, down, dest, count);
+    case 3: return SmoothFadeRowOf<V, 3>(up, mid, down, dest, count);
+    case 4: return SmoothFadeRowOf<V, 4>(up, mid, down, dest, count);
+    case 5: return SmoothFadeRowOf<V, 5>(up, mid, down, dest, count);
+    case 6: return SmoothFadeRowOf<V, 6>(up, mid, down, dest, count);
+    case 7: return SmoothFadeRowOf<V, 7>(up, mid, down, dest, count);
+    case 8: return SmoothFadeRowOf<V, 8>(up, mid, down, dest, count);
+    default: return SmoothFadeRow_ref(up, mid, down, dest, count, shift);
     }
-    SmoothFadeRow_ref(up + x, mid + x, down + x, dest + x, count - x, shift);
 }
 
 // The four neighbours add up beyond 16 bits, so the step works in 32-bit
