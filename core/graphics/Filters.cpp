@@ -95,6 +95,7 @@ TTranslationMap::TTranslationMap(std::int32_t AWidth, std::int32_t AHeight)
 void TTranslationMap::MapChanged()
 {
     FPath = TPath::Undecided;
+    FRingLead = -1;
     if (!FPlan.empty())
         FPlan.clear();
     if (!FWindows.empty())
@@ -324,6 +325,104 @@ void TTranslationMap::Apply()
         k.Translate(FSource->Bits(), FMap.data(), nullptr, FDest->Bits(), FMap.size());
         return;
     }
+}
+
+namespace {
+
+// ExecuteSmoothFaded's ring: destination row t of the map lands in slot
+// t % Rows; once row t is there, row t - Lead is finished into the picture.
+struct TSmoothRing {
+    std::uint32_t* Picture;
+    std::uint32_t* Ring;
+    std::size_t Width, Height, Rows, Lead;
+    int Shift;
+
+    const std::uint32_t* Slot(std::size_t y) const { return Ring + (y % Rows) * Width; }
+
+    // Row s of the result: the first and last black, the others smoothed
+    // from the map's rows s - 1..s + 1, whose words follow each other in
+    // the picture (the first pixel's left neighbour is the last of the row
+    // above, the last pixel's right one the first of the row below).
+    void Finish(std::size_t s) const
+    {
+        std::uint32_t* dest = Picture + s * Width;
+        if (s == 0 || s + 1 == Height) {
+            std::fill_n(dest, Width, 0u);
+            return;
+        }
+        const std::uint32_t *up = Slot(s - 1), *mid = Slot(s), *down = Slot(s + 1);
+        const std::size_t w = Width;
+        const std::uint32_t first[3] = {up[w - 1], mid[0], w > 1 ? mid[1] : down[0]};
+        SmoothFadeRow_ref(up, first + 1, down, dest, 1, Shift);
+        if (w < 2)
+            return;
+        const std::uint32_t last[3] = {mid[w - 2], mid[w - 1], down[0]};
+        SmoothFadeRow_ref(up + w - 1, last + 1, down + w - 1, dest + w - 1, 1, Shift);
+        if (w > 2)
+            GraphicsKernels.SmoothFadeRow(up + 1, mid + 1, down + 1, dest + 1, w - 2, Shift);
+    }
+
+    static void RowDone(void* context, std::size_t t)
+    {
+        const auto& ring = *static_cast<const TSmoothRing*>(context);
+        if (t >= ring.Lead)
+            ring.Finish(t - ring.Lead);
+    }
+};
+
+} // namespace
+
+void TTranslationMap::ExecuteSmoothFaded(TDIBRaster& Raster, TDIBRaster& Scratch, int Shift)
+{
+    SetSource(&Raster);
+    SetDest(&Scratch);
+    CheckRasters("TTranslationMap.Apply", FMapWidth, FMapHeight);
+    // As TDIBRaster::Fade takes it.
+    Shift = std::clamp(Shift, 0, 8);
+    if (FPath == TPath::Undecided || FPath == TPath::FirstUse || FPathGeneration != KernelTableGeneration())
+        ChoosePath();
+    const TGraphicsKernels& k = GraphicsKernels;
+    const auto w = static_cast<std::size_t>(FMapWidth), h = static_cast<std::size_t>(FMapHeight);
+    if (FRingLead < 0 && h > 0 && w > 0) {
+        // Entries are whole pixels of the picture.
+        std::int64_t lead = 1;
+        for (std::size_t y = 0; y < h; ++y) {
+            const std::int32_t* entry = FMap.data() + y * w;
+            const std::int32_t least = *std::min_element(entry, entry + w);
+            lead = std::max<std::int64_t>(lead, static_cast<std::int64_t>(y) - least / 4 / FMapWidth);
+        }
+        FRingLead = lead;
+    }
+    // The ring serves where the map's rows come from a shifted map's kernel
+    // or, at levels without plans, from the map row by row.
+    const bool shifted = FPath == TPath::Shifted && k.TranslateShiftedRing;
+    const bool rows = FPath != TPath::Separable && !k.PlanTranslate && !k.PlanWindows;
+    if (h < 3 || static_cast<std::uint64_t>(FRingLead) + 2 >= h || !(shifted || rows)) {
+        Apply();
+        TFastSmooth smooth;
+        smooth.ExecuteFaded(Scratch, Raster, Shift);
+        return;
+    }
+    const auto lead = static_cast<std::size_t>(FRingLead);
+    FRing.resize((lead + 2) * w);
+    TSmoothRing ring{Raster.Bits(), FRing.data(), w, h, lead + 2, lead, Shift};
+    if (shifted) {
+        const TShiftedMap map{w,
+                              h,
+                              FColumnShift.data(),
+                              FLeastShift,
+                              FShiftGroups.size() / std::max<std::size_t>(w / 16, 1),
+                              FShiftGroups.data(),
+                              FDeepest};
+        k.TranslateShiftedRing(Raster.Bits(), FMap.data(), map, FRing.data(), ring.Rows, TSmoothRing::RowDone, &ring);
+    } else {
+        for (std::size_t t = 0; t < h; ++t) {
+            k.Translate(Raster.Bits(), FMap.data() + t * w, nullptr, FRing.data() + (t % ring.Rows) * w, w);
+            TSmoothRing::RowDone(&ring, t);
+        }
+    }
+    for (std::size_t s = h - lead; s < h; ++s)
+        ring.Finish(s);
 }
 
 // ---- TFastSmooth

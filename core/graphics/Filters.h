@@ -72,6 +72,14 @@ public:
     void BuildCombined(const TFilterParams& Params, const TFilterParams& Params2, std::int32_t CenterX,
                        std::int32_t CenterY);
     void Apply() override;
+    // The map from Raster, then the smoothing of its result faded by Shift
+    // (TFastSmooth::ExecuteFaded), back into Raster: the same words. Where
+    // every row reads its sources from a few rows above it at most (a waved
+    // map), the rows go through a small ring of rows and each finished row
+    // is written as soon as no later row reads it; otherwise the map's
+    // result goes through Scratch, a raster of the map's size. What Scratch
+    // holds afterwards is left open.
+    void ExecuteSmoothFaded(TDIBRaster& Raster, TDIBRaster& Scratch, int Shift);
 
     // The tables the maps are built from (exposed for their tests).
     static std::vector<std::int32_t> WavedTable(const float* Amplitudes, const float* Frequencies, std::int32_t Size);
@@ -118,6 +126,10 @@ private:
     // the map changes.
     std::vector<std::int32_t> FSourceColumns;
     std::vector<std::int32_t> FSourceRows;
+    // For ExecuteSmoothFaded: the most rows any row's sources lie above it
+    // (-1: not known yet; found on its first use), and the ring of rows.
+    std::int64_t FRingLead = -1;
+    std::vector<std::uint32_t, TFrameAllocator<std::uint32_t>> FRing;
 };
 
 // Four-neighbour average; first and last rows black.

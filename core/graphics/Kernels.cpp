@@ -10,6 +10,7 @@ constexpr TGraphicsKernels ReferenceKernels{
     .Blend = Blend_ref,
     .Smooth = Smooth_ref,
     .SmoothFade = SmoothFade_ref,
+    .SmoothFadeRow = SmoothFadeRow_ref,
     .Translate = Translate_ref,
     .Refract = Refract_ref,
     .WaterStep = WaterStep_ref,

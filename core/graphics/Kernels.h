@@ -98,6 +98,9 @@ struct TSeparableMap {
     const std::int32_t* Rows;    // Height entries, 0..Height - 1
 };
 
+// Called by a kernel that writes a picture row by row after each row y.
+using TRowDone = void (*)(void* context, std::size_t y);
+
 // Kernels a level does not have stay null (tables are filled by name).
 struct TGraphicsKernels {
     // Each colour byte v becomes ((v << shift) - v) >> shift; shift in 0..8;
@@ -116,6 +119,11 @@ struct TGraphicsKernels {
     // frame smooths and fades. dest must not overlap src.
     void (*SmoothFade)(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                        std::size_t row, int shift) = nullptr;
+    // The same for one row: dest[x] for x in [0, count) from up[x], down[x],
+    // mid[x - 1] and mid[x + 1] (mid is read from -1 to count), faded by
+    // shift. The rows may lie anywhere (a ring of rows).
+    void (*SmoothFadeRow)(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down,
+                          std::uint32_t* dest, std::size_t count, int shift) = nullptr;
     // dest[i] = the source word at byte offset map[i]. plan, when not null,
     // is the map's plan (PlanTranslation); it changes no result.
     void (*Translate)(const std::uint32_t* src, const std::int32_t* map, const struct TTranslationStep* plan,
@@ -139,6 +147,12 @@ struct TGraphicsKernels {
     // shifts leave the picture. Null at levels that take the map throughout.
     void (*TranslateShifted)(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                              std::uint32_t* dest) = nullptr;
+    // TranslateShifted row by row into a ring of ringRows rows (destination
+    // row y at dest + (y % ringRows) * Width), calling rowDone (when not
+    // null) after each row y, so that a caller takes each row while it is
+    // in the cache: the same words. Null where TranslateShifted is.
+    void (*TranslateShiftedRing)(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                                 std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context) = nullptr;
     // The translation of a whole separable map.
     void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest) = nullptr;
     // Fills the window steps of a map, as PlanWindows does (the same steps);
@@ -172,6 +186,8 @@ void Smooth_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
                 std::size_t row);
 void SmoothFade_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin, std::size_t end,
                     std::size_t row, int shift);
+void SmoothFadeRow_ref(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down,
+                       std::uint32_t* dest, std::size_t count, int shift);
 void Translate_ref(const std::uint32_t* src, const std::int32_t* map, const TTranslationStep* plan,
                    std::uint32_t* dest, std::size_t count);
 void TranslateSeparable_ref(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest);

@@ -264,7 +264,7 @@ inline __m512i ShiftedRegisterOf(const std::uint32_t* src, std::int64_t width, s
 // the few deeper ones are read row by row.
 template <int K>
 void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
-                                std::uint32_t* dest)
+                                std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context)
 {
     const std::size_t w = shifted.Width, h = shifted.Height, groups = w / 16;
     const auto width = static_cast<std::int64_t>(w), height = static_cast<std::int64_t>(h);
@@ -304,7 +304,7 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
                 return ShiftedRegister(src, width, sy, j, s);
             return ShiftedRegisterOf<K>(src, width, sy, j, s);
         };
-        std::uint32_t* out = dest + y * w;
+        std::uint32_t* out = dest + (y % ringRows) * w;
         // Rows all of whose registers lie in the picture take the registers
         // between the borders without a test each.
         if (inside(sy)) {
@@ -339,6 +339,8 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
                                                             _mm512_loadu_si512(rowMap + end * 16), src, 1));
                     simd::GatherFew<simd::Avx512>(src, rowMap + (end + 1) * 16, out + (end + 1) * 16, w - (end + 1) * 16);
                 }
+                if (rowDone)
+                    rowDone(context, y);
                 continue;
             }
         }
@@ -359,28 +361,36 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
             held = j + 1;
         }
         Translate_ref(src, map + y * w + groups * 16, nullptr, out + groups * 16, w - groups * 16);
+        if (rowDone)
+            rowDone(context, y);
+    }
+}
+
+void TranslateShiftedRingAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                                std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context)
+{
+    // Aligned registers need rows on cache lines.
+    if (shifted.Width % 16 != 0 || reinterpret_cast<std::uintptr_t>(src) % 64 != 0)
+        return simd::TranslateShiftedRing<simd::Avx512>(src, map, shifted, dest, ringRows, rowDone, context);
+    // K over the source registers' groups of every column shift.
+    const int rows = simd::RowsOfNearlyAll(shifted.Groups, shifted.Shifts * (shifted.Width / 16));
+    // Plain stores: streaming measured no faster here.
+    switch (rows) {
+    case 1: TranslateShiftedRowsAvx512<1>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    case 2: TranslateShiftedRowsAvx512<2>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    case 3: TranslateShiftedRowsAvx512<3>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    case 4: TranslateShiftedRowsAvx512<4>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    case 5: TranslateShiftedRowsAvx512<5>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    case 6: TranslateShiftedRowsAvx512<6>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    case 7: TranslateShiftedRowsAvx512<7>(src, map, shifted, dest, ringRows, rowDone, context); break;
+    default: TranslateShiftedRowsAvx512<8>(src, map, shifted, dest, ringRows, rowDone, context); break;
     }
 }
 
 void TranslateShiftedAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                             std::uint32_t* dest)
 {
-    // Aligned registers need rows on cache lines.
-    if (shifted.Width % 16 != 0 || reinterpret_cast<std::uintptr_t>(src) % 64 != 0)
-        return simd::TranslateShifted<simd::Avx512>(src, map, shifted, dest);
-    // K over the source registers' groups of every column shift.
-    const int rows = simd::RowsOfNearlyAll(shifted.Groups, shifted.Shifts * (shifted.Width / 16));
-    // Plain stores: streaming measured no faster here.
-    switch (rows) {
-    case 1: TranslateShiftedRowsAvx512<1>(src, map, shifted, dest); break;
-    case 2: TranslateShiftedRowsAvx512<2>(src, map, shifted, dest); break;
-    case 3: TranslateShiftedRowsAvx512<3>(src, map, shifted, dest); break;
-    case 4: TranslateShiftedRowsAvx512<4>(src, map, shifted, dest); break;
-    case 5: TranslateShiftedRowsAvx512<5>(src, map, shifted, dest); break;
-    case 6: TranslateShiftedRowsAvx512<6>(src, map, shifted, dest); break;
-    case 7: TranslateShiftedRowsAvx512<7>(src, map, shifted, dest); break;
-    default: TranslateShiftedRowsAvx512<8>(src, map, shifted, dest); break;
-    }
+    TranslateShiftedRingAvx512(src, map, shifted, dest, std::max<std::size_t>(shifted.Height, 1), nullptr, nullptr);
 }
 
 // The plan of sixteen map entries a step: the displacement of the first
@@ -537,11 +547,13 @@ const TGraphicsKernels& KernelsAvx512()
         .Blend = simd::Blend<simd::Avx512>,
         .Smooth = simd::Smooth<simd::Avx512>,
         .SmoothFade = simd::SmoothFade<simd::Avx512>,
+        .SmoothFadeRow = simd::SmoothFadeRow<simd::Avx512>,
         .Translate = TranslateAvx512,
         .Refract = RefractAvx512,
         .WaterStep = simd::WaterStep<simd::Avx512>,
         .PlanTranslate = PlanTranslateAvx512,
         .TranslateShifted = TranslateShiftedAvx512,
+        .TranslateShiftedRing = TranslateShiftedRingAvx512,
         .TranslateSeparable = TranslateSeparableAvx512,
         .PlanWindows = PlanWindowsAvx512,
         .TranslateWindows = TranslateWindowsAvx512,

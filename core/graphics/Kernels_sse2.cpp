@@ -46,6 +46,7 @@ const TGraphicsKernels& KernelsSse2()
         .Blend = simd::Blend<simd::Sse2>,
         .Smooth = simd::Smooth<simd::Sse2>,
         .SmoothFade = simd::SmoothFade<simd::Sse2>,
+        .SmoothFadeRow = simd::SmoothFadeRow<simd::Sse2>,
         .Translate = Translate_ref,
         .Refract = RefractSse2,
         .WaterStep = simd::WaterStep<simd::Sse2>,

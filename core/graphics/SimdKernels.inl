@@ -255,6 +255,76 @@ void SmoothFade(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
     SmoothRun<V, true>(src, dest, begin, end, row, shift);
 }
 
+// The fade of the colour bytes by a shift known at compile time, in bytes:
+// ((v << S) - v) >> S is v - ceil(v / 2^S), and ceil(v / 2^S) is S halvings
+// rounding up (averages with 0). The fourth byte becomes 0.
+template <class V, int S>
+inline typename V::Reg FadeBytes(typename V::Reg p, typename V::Reg rgb)
+{
+    const auto v = V::And(p, rgb);
+    if constexpr (S == 0)
+        return V::Zero();
+    auto c = V::AvgUp8(v, V::Zero());
+    for (int k = 1; k < S; ++k)
+        c = V::AvgUp8(c, V::Zero());
+    return V::Sub8(v, c);
+}
+
+// The row form: the middle row read once, aligned to the destination, its
+// left neighbours moved by one pixel from it and its right ones likewise or
+// loaded, as in SmoothRun. The first and last registers (unaligned, possibly
+// overlapping the others with the same words) spare the ends word by word.
+template <class V, int S>
+void SmoothFadeRowOf(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down, std::uint32_t* dest,
+                     std::size_t count)
+{
+    using R = typename V::Reg;
+    constexpr std::size_t P = V::Pixels;
+    if (count < 2 * P)
+        return SmoothFadeRow_ref(up, mid, down, dest, count, S);
+    const R ones = V::Set32(0x01010101);
+    const R rgb = V::Set32(0x00FFFFFF);
+    auto put = [&](std::size_t x, R l, R r) {
+        V::Store(dest + x, FadeBytes<V, S>(QuarterSum8<V>(V::Load(up + x), V::Load(down + x), l, r, ones), rgb));
+    };
+    put(0, V::Load(mid - 1), V::Load(mid + 1));
+    std::size_t x = (P - (reinterpret_cast<std::uintptr_t>(dest) / 4) % P) % P;
+    if (x == 0)
+        x = P;
+    R l = V::Load(mid + x - 1), cur = V::Load(mid + x);
+    for (; x + 2 * P <= count + 1; x += P) {
+        const R next = V::Load(mid + x + P);
+        if constexpr (V::LoadsNeighbours) {
+            put(x, V::Load(mid + x - 1), V::Load(mid + x + 1));
+        } else {
+            put(x, l, V::NextPixels(cur, next));
+            l = V::PrevPixels(cur, next);
+        }
+        cur = next;
+    }
+    if (x + P <= count)
+        put(x, V::Load(mid + x - 1), V::Load(mid + x + 1));
+    put(count - P, V::Load(mid + count - P - 1), V::Load(mid + count - P + 1));
+}
+
+template <class V>
+void SmoothFadeRow(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down, std::uint32_t* dest,
+                   std::size_t count, int shift)
+{
+    switch (shift) {
+    case 0: return SmoothFadeRowOf<V, 0>(up, mid, down, dest, count);
+    case 1: return SmoothFadeRowOf<V, 1>(up, mid, down, dest, count);
+    case 2: return SmoothFadeRowOf<V, 2>(up, mid, down, dest, count);
+    case 3: return SmoothFadeRowOf<V, 3>(up, mid, down, dest, count);
+    case 4: return SmoothFadeRowOf<V, 4>(up, mid, down, dest, count);
+    case 5: return SmoothFadeRowOf<V, 5>(up, mid, down, dest, count);
+    case 6: return SmoothFadeRowOf<V, 6>(up, mid, down, dest, count);
+    case 7: return SmoothFadeRowOf<V, 7>(up, mid, down, dest, count);
+    case 8: return SmoothFadeRowOf<V, 8>(up, mid, down, dest, count);
+    default: return SmoothFadeRow_ref(up, mid, down, dest, count, shift);
+    }
+}
+
 // The four neighbours add up beyond 16 bits, so the step works in 32-bit
 // lanes: the neighbours come paired (north with south, east with west) and
 // one multiply-add by ones sums each pair.
@@ -362,7 +432,7 @@ inline const std::uint32_t* ShiftedFetchRow(const std::uint32_t* src, const TShi
 // group. The few deeper groups are read row by row.
 template <class V, int K>
 void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
-                          std::uint32_t* dest, bool stream)
+                          std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context, bool stream)
 {
     constexpr std::size_t P = V::Pixels;
     constexpr unsigned registerLanes = (1u << P) - 1;
@@ -381,6 +451,7 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
         const std::uint32_t* fetch = ShiftedFetchRow(src, shifted, y);
         const std::int64_t dx = shifted.ColumnShift[y];
         const std::size_t row = y * w;
+        std::uint32_t* to = dest + (y % ringRows) * w;
         // Groups g whose source columns 16g + dx .. 16g + 15 + dx all lie in 0..w - 1.
         const std::int64_t lowest = dx >= 0 ? 0 : (15 - dx) / 16;
         const std::int64_t past = width - 16 - dx < 0 ? 0 : (width - 16 - dx) / 16 + 1;
@@ -396,7 +467,7 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
                     typename V::Reg out = V::Load(from + c);
                     for (int k = 1; k < s.Rows; ++k)
                         out = V::LoadLanes(out, (unsigned{s.Lanes[k]} >> c) & registerLanes, from + k * width + c);
-                    Put<V>(dest + row + x + c, out, stream);
+                    Put<V>(to + x + c, out, stream);
                 }
                 return;
             }
@@ -407,31 +478,33 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
                     const std::int64_t used = k < s.Rows ? k : s.Rows - 1;
                     out = V::LoadLanes(out, (unsigned{s.Lanes[k]} >> c) & registerLanes, from + used * width + c);
                 }
-                Put<V>(dest + row + x + c, out, stream);
+                Put<V>(to + x + c, out, stream);
             }
         };
         // Rows all of whose groups lie in the picture take the groups
         // between the borders without a test each.
         const auto sy = static_cast<std::int64_t>(y);
         if (!over && sy + minLow >= 0 && sy + maxEnd <= height) {
-            GatherFew<V>(src, map + row, dest + row, first * 16);
+            GatherFew<V>(src, map + row, to, first * 16);
             for (std::size_t g = first; g < end; ++g) {
                 __builtin_prefetch(fetch + g * 16);
                 group(g * 16, sy + columns[g].Low, columns[g]);
             }
-            GatherFew<V>(src, map + row + end * 16, dest + row + end * 16, (groups - end) * 16);
+            GatherFew<V>(src, map + row + end * 16, to + end * 16, (groups - end) * 16);
         } else {
             for (std::size_t g = 0; g < groups; ++g) {
                 const TShiftGroup& s = columns[g];
                 __builtin_prefetch(fetch + g * 16);
                 const std::int64_t top = sy + s.Low;
                 if (g < first || g >= end || s.Rows == 0 || top < 0 || top + s.Rows > height)
-                    GatherFew<V>(src, map + row + g * 16, dest + row + g * 16, 16);
+                    GatherFew<V>(src, map + row + g * 16, to + g * 16, 16);
                 else
                     group(g * 16, top, s);
             }
         }
-        Translate_ref(src, map + row + groups * 16, nullptr, dest + row + groups * 16, w - groups * 16);
+        Translate_ref(src, map + row + groups * 16, nullptr, to + groups * 16, w - groups * 16);
+        if (rowDone)
+            rowDone(context, y);
     }
 }
 
@@ -445,28 +518,41 @@ void TranslateShiftedRows(const std::uint32_t* src, const std::int32_t* map, con
 // whole 16 follow the map. Used at AVX2; at SSE2 the four-pixel loads and
 // selects lost to the map (1.11 against 0.86 ms at 1600 x 1200).
 template <class V>
-void TranslateShifted(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
-                      std::uint32_t* dest)
+void TranslateShiftedRing(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                          std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context)
 {
     // K over the destination columns' groups (those of unmoved rows). Beyond
     // four rows the loads of every register cost more than the map (at
     // 640 x 480 with seven, 0.14 against 0.10 ms).
-    const std::size_t groups = shifted.Width / 16;
+    const std::size_t w = shifted.Width, groups = w / 16;
     const int rows = RowsOfNearlyAll(
         shifted.Groups + static_cast<std::size_t>(-std::int64_t(shifted.LeastShift)) * groups, groups);
-    if (rows > 4)
-        return Translate_ref(src, map, nullptr, dest, shifted.Width * shifted.Height);
-    // Streaming needs every row on a register boundary.
-    const bool stream = shifted.Width % 16 == 0 && StreamDestination(dest, shifted.Width * shifted.Height);
+    if (rows > 4) {
+        for (std::size_t y = 0; y < shifted.Height; ++y) {
+            Translate_ref(src, map + y * w, nullptr, dest + (y % ringRows) * w, w);
+            if (rowDone)
+                rowDone(context, y);
+        }
+        return;
+    }
+    // Streaming needs every row on a register boundary; a ring is read again
+    // at once.
+    const bool stream = ringRows >= shifted.Height && w % 16 == 0 && StreamDestination(dest, w * shifted.Height);
     switch (rows) {
-    case 1: TranslateShiftedRows<V, 1>(src, map, shifted, dest, stream); break;
-    case 2: TranslateShiftedRows<V, 2>(src, map, shifted, dest, stream); break;
-    case 3: TranslateShiftedRows<V, 3>(src, map, shifted, dest, stream); break;
-    case 4: TranslateShiftedRows<V, 4>(src, map, shifted, dest, stream); break;
-    default: TranslateShiftedRows<V, 4>(src, map, shifted, dest, stream); break;
+    case 1: TranslateShiftedRows<V, 1>(src, map, shifted, dest, ringRows, rowDone, context, stream); break;
+    case 2: TranslateShiftedRows<V, 2>(src, map, shifted, dest, ringRows, rowDone, context, stream); break;
+    case 3: TranslateShiftedRows<V, 3>(src, map, shifted, dest, ringRows, rowDone, context, stream); break;
+    default: TranslateShiftedRows<V, 4>(src, map, shifted, dest, ringRows, rowDone, context, stream); break;
     }
     if (stream)
         V::Fence();
+}
+
+template <class V>
+void TranslateShifted(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
+                      std::uint32_t* dest)
+{
+    TranslateShiftedRing<V>(src, map, shifted, dest, std::max<std::size_t>(shifted.Height, 1), nullptr, nullptr);
 }
 
 } // namespace nocteva::simd

@@ -159,8 +159,10 @@ void TParticleWaveEffect::ComposeFrame(TDIBRaster& Raster, TDIBRaster* BackRaste
     if (FWorkCfg.TransMapFilter && BackRaster) {
         if (after)
             DrawParticles(Raster);
-        FWaveMap.Execute(Raster, *BackRaster);
-        FSmoother.ExecuteFaded(*BackRaster, Raster, FWorkCfg.MotionBlur);
+        // The map into the back raster, smoothed and faded back: in one pass
+        // through a few rows where the map allows it (the back raster then
+        // keeps what it held, which nothing reads).
+        FWaveMap.ExecuteSmoothFaded(Raster, *BackRaster, FWorkCfg.MotionBlur);
         if (before)
             DrawParticles(Raster);
     } else if (FWorkCfg.SmoothFilter && BackRaster) {

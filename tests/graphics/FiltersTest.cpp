@@ -219,6 +219,53 @@ TEST(TranslationMapTest, ZoomedAndCombinedMapsGiveTheWordsOfTheirEntriesAlsoAfte
         }
 }
 
+TEST(TranslationMapTest, MapSmoothedAndFadedInPlaceGivesTheWordsOfTheThreeSteps)
+{
+    // ExecuteSmoothFaded against the map into a second raster, the
+    // smoothing back and the fade, at every level: waved maps whose rows
+    // read a few rows above them (the ring) and far above (through the
+    // scratch raster), widths with columns beyond the last register and
+    // narrow pictures, a zoom, the identity and every fade.
+    const TSimdLevel before = CurrentSimdLevel();
+    struct Case {
+        int w, h;
+        float rowAmplitude, columnAmplitude;
+        const char* style;
+    };
+    for (const Case c : {Case{64, 48, 5, 6, "waved"}, Case{50, 30, 2, 20, "waved"}, Case{160, 40, 30, 3, "waved"},
+                         Case{322, 24, 4, 9, "waved"}, Case{2, 6, 1, 1, "waved"}, Case{6, 4, 1, 1, "waved"},
+                         Case{96, 32, 0.2f, 0, "zoom"}, Case{70, 20, 0, 0, "identity"}})
+        for (TSimdLevel level : AvailableSimdLevels())
+            for (int shift : {0, 1, 3, 8}) {
+                SetSimdLevel(level);
+                TTranslationMap map(c.w, c.h);
+                TFilterParams p{};
+                p[0] = c.rowAmplitude; p[4] = 3; p[1] = c.rowAmplitude / 2; p[5] = 5;
+                p[8] = c.columnAmplitude; p[12] = 2;
+                if (std::string(c.style) == "waved")
+                    map.BuildWaved(p);
+                else if (std::string(c.style) == "zoom")
+                    map.BuildZoom(p, c.w / 3, c.h / 2, false);
+                TDIBRaster picture(c.w, c.h), scratch(c.w, c.h), expected(c.w, c.h), back(c.w, c.h);
+                std::mt19937 random(7);
+                for (std::size_t i = 0; i < picture.PixelCount(); ++i)
+                    picture.Bits()[i] = static_cast<std::uint32_t>(random());
+                std::copy_n(picture.Bits(), picture.PixelCount(), expected.Bits());
+                TFastSmooth smooth;
+                // Three frames: the map's path may change on its second use.
+                for (int frame = 0; frame < 3; ++frame) {
+                    map.Execute(expected, back);
+                    smooth.Execute(back, expected);
+                    expected.Fade(shift);
+                    map.ExecuteSmoothFaded(picture, scratch, shift);
+                    ASSERT_TRUE(SamePixels(picture, expected, picture.PixelCount()))
+                        << c.style << " " << c.w << " x " << c.h << " level " << SimdLevelName(level) << " shift " << shift
+                        << " frame " << frame;
+                }
+            }
+    SetSimdLevel(before);
+}
+
 TEST(TranslationMapTest, AMapChoosesItsPathAgainForAnotherKernelTable)
 {
     // A path chosen at one level may not exist at the next (the reference

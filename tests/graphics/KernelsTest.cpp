@@ -101,6 +101,32 @@ TEST_P(KernelsTest, SmoothFadeEqualsSmoothingThenFade)
             }
 }
 
+TEST_P(KernelsTest, SmoothFadeRowEqualsTheWholePictureForm)
+{
+    // The row form on rows lying apart (a ring), against the reference's
+    // row form and that against the middle row of the whole-picture form;
+    // destinations on and off a register boundary.
+    for (std::size_t count : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100, 1598})
+        for (std::size_t offset : {0, 1, 5})
+            for (int shift = 0; shift <= 8; ++shift) {
+                const std::size_t w = count + 2;
+                const auto rows = Pixels(3 * w + 64);
+                const std::uint32_t *up = rows.data() + 2 * w + 40, *mid = rows.data() + 1, *down = rows.data() + w + 20;
+                std::vector<std::uint32_t> ref(count + 16, 7), fast(count + 16, 7);
+                SmoothFadeRow_ref(up + 1, mid + 1, down + 1, ref.data() + offset, count, shift);
+                K().SmoothFadeRow(up + 1, mid + 1, down + 1, fast.data() + offset, count, shift);
+                ASSERT_EQ(fast, ref) << "count " << count << " offset " << offset << " shift " << shift;
+                std::vector<std::uint32_t> picture(3 * w), whole(3 * w);
+                std::copy_n(up, w, picture.begin());
+                std::copy_n(mid, w, picture.begin() + static_cast<std::ptrdiff_t>(w));
+                std::copy_n(down, w, picture.begin() + static_cast<std::ptrdiff_t>(2 * w));
+                SmoothFade_ref(picture.data(), whole.data(), w + 1, 2 * w - 1, w, shift);
+                ASSERT_TRUE(std::equal(whole.begin() + static_cast<std::ptrdiff_t>(w + 1),
+                                       whole.begin() + static_cast<std::ptrdiff_t>(2 * w - 1), ref.begin() + static_cast<std::ptrdiff_t>(offset)))
+                    << "count " << count << " shift " << shift;
+            }
+}
+
 TEST_P(KernelsTest, TranslateEqualsReferenceWithAndWithoutPlan)
 {
     // Random maps leave no step to the plan; maps of runs that move by a few
@@ -199,6 +225,24 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
             Translate_ref(src, map.data(), nullptr, ref.data(), n);
             shifted(src, map.data(), m, fast.data());
             ASSERT_EQ(fast, ref) << c.w << " x " << c.h << " most rows " << mostRows << " misaligned " << misalign;
+            // The ring form: rows 0, 1, ... in turn, each complete in its slot
+            // when announced, in a ring of three and of five rows.
+            for (std::size_t ringRows : {3, 5}) {
+                std::vector<std::uint32_t> ring(ringRows * c.w, 1);
+                struct TCheck {
+                    const std::uint32_t* Ring;
+                    const std::uint32_t* Ref;
+                    std::size_t Width, Rows, Next = 0;
+                    bool Same = true;
+                } check{ring.data(), ref.data(), c.w, ringRows};
+                const TRowDone done = [](void* context, std::size_t y) {
+                    auto& k = *static_cast<TCheck*>(context);
+                    k.Same = k.Same && y == k.Next++ &&
+                             std::equal(k.Ring + (y % k.Rows) * k.Width, k.Ring + (y % k.Rows + 1) * k.Width, k.Ref + y * k.Width);
+                };
+                K().TranslateShiftedRing(src, map.data(), m, ring.data(), ringRows, done, &check);
+                EXPECT_TRUE(check.Same && check.Next == c.h) << c.w << " x " << c.h << " ring of " << ringRows;
+            }
         }
 }
 
