@@ -2,6 +2,7 @@
 
 #include "apps/editor/EditorForm.h"
 #include "apps/editor/PreviewForm.h"
+#include "apps/editor/choosers/WaveChooser.h"
 #include "apps/editor/dialogs/AboutForm.h"
 #include "apps/editor/dialogs/FileFilters.h"
 #include "apps/editor/dialogs/PersonalInfoForm.h"
@@ -117,6 +118,10 @@ TEditorDialogs DefaultEditorDialogs(TfrmEditor& window)
         if (saver.exec() != QDialog::Accepted || saver.selectedFiles().isEmpty())
             return {};
         return saver.selectedFiles().first().toStdString();
+    };
+    dialogs.ChooseWave = [&window](TSequence& sequence) {
+        TfrmPSSSWaveSequence chooser(&window);
+        return chooser.Execute(sequence);
     };
     dialogs.Preview = [&window](TScreenSaverProject& project, int sequenceIndex) {
         editor::TfrmPreview preview(&window);

@@ -1,4 +1,5 @@
 #include "apps/editor/frames/PropertyGrid.h"
+#include "apps/editor/choosers/TransitionChooser.h"
 
 #include "apps/editor/dialogs/EditMusicSoundForm.h"
 #include "apps/editor/dialogs/EditTextForm.h"
@@ -116,6 +117,11 @@ TPropertyGridDialogs DefaultPropertyGridDialogs(QWidget* parent)
         font.Style = (chosen.bold() ? fsBold : 0u) | (chosen.italic() ? fsItalic : 0u)
                      | (chosen.underline() ? fsUnderline : 0u) | (chosen.strikeOut() ? fsStrikeOut : 0u);
         return true;
+    };
+    dialogs.ChooseTransition = [parent](TScreenSaverProject* project, std::unique_ptr<TTransitionSequence>& transition) {
+        // The kinds' property frames join here by class name once they exist.
+        TfrmTransitionSequence chooser(parent, TTransitionFrameFactories{});
+        return chooser.Execute(project, transition);
     };
     return dialogs;
 }
