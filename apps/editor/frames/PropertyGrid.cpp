@@ -1,16 +1,18 @@
 #include "apps/editor/frames/PropertyGrid.h"
-#include "apps/editor/choosers/TransitionChooser.h"
 
+#include "apps/editor/choosers/TransitionChooser.h"
 #include "apps/editor/dialogs/EditMusicSoundForm.h"
 #include "apps/editor/dialogs/EditTextForm.h"
 #include "apps/editor/dialogs/EditWebLinkForm.h"
 #include "apps/editor/frames/PropertyGridRules.h"
 #include "apps/editor/frames/PropertyGridView.h"
+#include "apps/editor/frames/TransitionFrames.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
 #include "core/playback/ScreenSaverSequences.h"
+#include "core/playback/TransitionSequences.h"
 #include "core/translation/FormTables.h"
 #include "core/translation/GUITranslator.h"
 #include "core/translation/MessageRoutines.h"
@@ -119,8 +121,7 @@ TPropertyGridDialogs DefaultPropertyGridDialogs(QWidget* parent)
         return true;
     };
     dialogs.ChooseTransition = [parent](TScreenSaverProject* project, std::unique_ptr<TTransitionSequence>& transition) {
-        // The kinds' property frames join here by class name once they exist.
-        TfrmTransitionSequence chooser(parent, TTransitionFrameFactories{});
+        TfrmTransitionSequence chooser(parent, TransitionPropertyFrames());
         return chooser.Execute(project, transition);
     };
     return dialogs;

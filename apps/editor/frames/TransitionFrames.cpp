@@ -590,4 +590,15 @@ TfraTransitionSequenceProperties* CreateTransitionPropertiesFrame(TTransitionSeq
     return frame;
 }
 
+TTransitionFrameFactories TransitionPropertyFrames()
+{
+    TTransitionFrameFactories frames;
+    for (const TReflectiveClass* kind : {&TAlphaBlendSequence::StaticClass(), &TShutterBlendSequence::StaticClass(),
+                                         &TTileBlendSequence::StaticClass(), &TScrollTransitionSequence::StaticClass()})
+        frames[kind->ClassName()] = [kind](QWidget* parent) -> TfraObjectProperties* {
+            return CreateTransitionPropertiesFrame(*kind, parent);
+        };
+    return frames;
+}
+
 } // namespace nocteva

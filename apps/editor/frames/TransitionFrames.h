@@ -10,6 +10,7 @@
 // CreateTransitionPropertiesFrame, shows the transition in it (SetObject) and
 // writes the controls back into it on OK (StoreObject).
 
+#include "apps/editor/choosers/TransitionChooser.h"
 #include "apps/shared/ObjectPropertiesFrame.h"
 
 #include <QImage>
@@ -180,6 +181,10 @@ protected:
 // class that is no transition kind of its own.
 TfraTransitionSequenceProperties* CreateTransitionPropertiesFrame(const TReflectiveClass& transitionClass,
                                                                   QWidget* parent = nullptr);
+// The makers of every kind's frame by class name, as the transition chooser
+// hosts them.
+TTransitionFrameFactories TransitionPropertyFrames();
+
 // The frame of the transition's kind, showing the transition (SetObject).
 TfraTransitionSequenceProperties* CreateTransitionPropertiesFrame(TTransitionSequence& transition,
                                                                   QWidget* parent = nullptr);

@@ -366,6 +366,18 @@ int NewPixels(const QImage& example)
     return count;
 }
 
+TEST(TransitionFramesHosted, TheChooserGetsEveryKindsFrame)
+{
+    const TTransitionFrameFactories frames = TransitionPropertyFrames();
+    for (const TReflectiveClass* kind : {&TAlphaBlendSequence::StaticClass(), &TShutterBlendSequence::StaticClass(),
+                                         &TTileBlendSequence::StaticClass(), &TScrollTransitionSequence::StaticClass()}) {
+        ASSERT_EQ(frames.count(kind->ClassName()), 1u) << kind->ClassName();
+        std::unique_ptr<TfraObjectProperties> frame(frames.at(kind->ClassName())(nullptr));
+        std::unique_ptr<TfraObjectProperties> expected(CreateTransitionPropertiesFrame(*kind));
+        EXPECT_EQ(std::string(typeid(*frame).name()), std::string(typeid(*expected).name())) << kind->ClassName();
+    }
+}
+
 } // namespace
 
 TEST(TransitionFrames, ExamplesAreTheEnginesFrames)
