@@ -15,6 +15,8 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/ShowPlayer.h"
 
+#include "bench/FrameBench.h"
+#include "bench/RandomPicture.h"
 #include "bench/TableReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -89,25 +91,11 @@ constexpr int W = 1600, H = 1200;
 constexpr std::int32_t Duration = 8000;
 constexpr std::uint32_t StartTime = 1000;
 
-void Randomize(TDIBRaster& r, unsigned seed)
-{
-    std::mt19937 g(seed);
-    for (std::size_t i = 0; i < r.PixelCount(); ++i)
-        r.Bits()[i] = g() & 0x00FFFFFF;
-}
+using bench::Randomize;
 
 std::string LogoFile()
 {
-    static const std::string file = [] {
-        QImage picture(400, 300, QImage::Format_RGB32);
-        std::mt19937 g(7);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, g() | 0xFF000000u);
-        const QString path = QDir::tempPath() + "/nocteva-effects-bench.png";
-        picture.save(path);
-        return path.toStdString();
-    }();
+    static const std::string file = bench::RandomPictureFile(400, 300, "nocteva-effects-bench.png");
     return file;
 }
 
@@ -151,15 +139,6 @@ void BM_Sequence(benchmark::State& state, TMake make)
         state.SkipWithError("the sequence ended during the benchmark");
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    TDIBRaster a(W, H), b(W, H);
-    Randomize(a, 1);
-    for (auto _ : state) {
-        std::memcpy(b.Bits(), a.Bits(), a.PixelCount() * 4);
-        benchmark::ClobberMemory();
-    }
-}
 
 std::unique_ptr<TScreenSaverSequence> Logo(TScreenSaverProject& project, std::int32_t transparency)
 {
@@ -222,10 +201,7 @@ const std::vector<TCase>& Cases()
 
 void PrintTable(const std::map<std::string, double>& t)
 {
-    const auto get = [&](const std::string& name) {
-        const auto it = t.find(name);
-        return it == t.end() ? -1.0 : it->second;
-    };
+    const auto get = [&](const std::string& name) { return bench::ResultOf(t, name); };
     const double mem = get("memcpy");
     std::printf("\n%-32s %-10s %10s %10s\n", "frame", "size", "ms/frame", "/memcpy");
     const auto row = [&](const std::string& label, const std::string& name) {
@@ -256,7 +232,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("memcpy", BM_Memcpy);
+    benchmark::RegisterBenchmark("memcpy", bench::BM_MemcpyOfOneFrame);
     for (const TCase& c : Cases())
         benchmark::RegisterBenchmark((std::string("frame/") + c.Name).c_str(), BM_Sequence, c.Make);
 

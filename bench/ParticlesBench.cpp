@@ -9,6 +9,7 @@
 #include "core/graphics/RasterPair.h"
 #include "core/particles/ParticleWaves.h"
 
+#include "bench/FrameBench.h"
 #include "bench/TableReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -35,10 +36,16 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Released out of line: the compiler, seeing free() inlined into a delete
+// operator, would take the matching new for its own and warn.
+[[gnu::noinline]] void ReleaseCounted(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p) noexcept { ReleaseCounted(p); }
+void operator delete[](void* p) noexcept { ReleaseCounted(p); }
+void operator delete(void* p, std::size_t) noexcept { ReleaseCounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { ReleaseCounted(p); }
 
 using namespace nocteva;
 
@@ -47,12 +54,7 @@ namespace {
 constexpr int W = 1600, H = 1200;
 constexpr std::int32_t Particles = 2000;
 
-void Randomize(TDIBRaster& r, unsigned seed)
-{
-    std::mt19937 g(seed);
-    for (std::size_t i = 0; i < r.PixelCount(); ++i)
-        r.Bits()[i] = g() & 0x00FFFFFF;
-}
+using bench::Randomize;
 
 // A rich effect: two harmonics on every axis, coloured, turning, with a
 // waved map of a few percent.
@@ -99,15 +101,6 @@ struct TEffectBench {
     TRasterPair Rasters;
 };
 
-void BM_Memcpy(benchmark::State& state)
-{
-    TDIBRaster a(W, H), b(W, H);
-    Randomize(a, 1);
-    for (auto _ : state) {
-        std::memcpy(b.Bits(), a.Bits(), a.PixelCount() * 4);
-        benchmark::ClobberMemory();
-    }
-}
 
 void BM_Frame(benchmark::State& state)
 {
@@ -186,10 +179,7 @@ void BM_Particles(benchmark::State& state, TSimdLevel level, bool draw)
 
 void PrintTable(const std::map<std::string, double>& t)
 {
-    const auto get = [&](const std::string& name) {
-        const auto it = t.find(name);
-        return it == t.end() ? -1.0 : it->second;
-    };
+    const auto get = [&](const std::string& name) { return bench::ResultOf(t, name); };
     const double mem = get("memcpy");
     std::printf("\n%-44s %10s %10s  %s\n", "particle waves, 1600x1200", "ms", "/memcpy", "target");
     const auto row = [&](const std::string& label, const std::string& name, const char* target) {
@@ -215,7 +205,7 @@ void PrintTable(const std::map<std::string, double>& t)
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("memcpy", BM_Memcpy);
+    benchmark::RegisterBenchmark("memcpy", bench::BM_MemcpyOfOneFrame);
     benchmark::RegisterBenchmark("frame", BM_Frame);
     benchmark::RegisterBenchmark("stage/map", BM_Map);
     benchmark::RegisterBenchmark("stage/smooth", BM_Smooth);

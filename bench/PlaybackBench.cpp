@@ -14,6 +14,8 @@
 #include "core/playback/ShowPlayer.h"
 #include "core/playback/TransitionSequences.h"
 
+#include "bench/FrameBench.h"
+#include "bench/RandomPicture.h"
 #include "bench/TableReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -40,26 +42,12 @@ constexpr int W = 1600, H = 1200;
 constexpr std::int32_t Duration = 2000;
 constexpr std::uint32_t StartTime = 1000;
 
-void Randomize(TDIBRaster& r, unsigned seed)
-{
-    std::mt19937 g(seed);
-    for (std::size_t i = 0; i < r.PixelCount(); ++i)
-        r.Bits()[i] = g() & 0x00FFFFFF;
-}
+using bench::Randomize;
 
 // A picture smaller than the page, so composing draws it over the colour.
 std::string PictureFile()
 {
-    static const std::string file = [] {
-        QImage picture(1200, 900, QImage::Format_RGB32);
-        std::mt19937 g(7);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, g() | 0xFF000000u);
-        const QString path = QDir::tempPath() + "/nocteva-playback-bench.png";
-        picture.save(path);
-        return path.toStdString();
-    }();
+    static const std::string file = bench::RandomPictureFile(1200, 900, "nocteva-playback-bench.png");
     return file;
 }
 
@@ -104,15 +92,6 @@ void BM_Sequence(benchmark::State& state, std::function<std::unique_ptr<TTransit
         state.SkipWithError("the sequence ended during the benchmark");
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    TDIBRaster a(W, H), b(W, H);
-    Randomize(a, 1);
-    for (auto _ : state) {
-        std::memcpy(b.Bits(), a.Bits(), a.PixelCount() * 4);
-        benchmark::ClobberMemory();
-    }
-}
 
 void BM_Blend(benchmark::State& state)
 {
@@ -166,10 +145,7 @@ const std::vector<TCase>& Cases()
 
 void PrintTable(const std::map<std::string, double>& t)
 {
-    const auto get = [&](const std::string& name) {
-        const auto it = t.find(name);
-        return it == t.end() ? -1.0 : it->second;
-    };
+    const auto get = [&](const std::string& name) { return bench::ResultOf(t, name); };
     const double mem = get("memcpy"), blend = get("Blend");
     std::printf("\n%-32s %-10s %10s %10s %10s\n", "frame", "size", "ms/frame", "/memcpy", "/Blend");
     const auto row = [&](const std::string& label, const std::string& name) {
@@ -194,7 +170,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    benchmark::RegisterBenchmark("memcpy", BM_Memcpy);
+    benchmark::RegisterBenchmark("memcpy", bench::BM_MemcpyOfOneFrame);
     benchmark::RegisterBenchmark("Blend", BM_Blend);
     for (const TCase& c : Cases())
         benchmark::RegisterBenchmark((std::string("frame/") + c.Name).c_str(), BM_Sequence, c.Make);

@@ -21,6 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 using namespace nocteva;
 
@@ -74,6 +76,24 @@ int main(int argc, char** argv)
     window.show();
     Settle(500);
     ok &= Save(window, folder, "editor-main-window");
+
+    // The property grid of each kind of sequence the project has (the first
+    // of each kind), for the manual's table of properties.
+    std::set<std::string> kinds;
+    for (int i = 0; i < data.Project()->Sequences().Count(); ++i) {
+        const std::string kind = data.Project()->Sequences().Items(i)->ClassName();
+        if (!kinds.insert(kind).second)
+            continue;
+        data.SetCurrentSequenceIndex(i);
+        Settle(200);
+        QWidget* grid = window.findChild<QWidget*>(QStringLiteral("fraSeqPropertyEditorContainer"));
+        if (!grid)
+            continue;
+        const std::string name = "grid-" + kind;
+        ok &= Save(*grid, folder, name.c_str());
+    }
+    data.SetCurrentSequenceIndex(0);
+    Settle(200);
 
     editor::TfrmPreview preview(&window);
     preview.Animation->FillFromProject(*data.Project());
