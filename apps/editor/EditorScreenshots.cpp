@@ -12,6 +12,7 @@
 #include "core/platform/Dialogs.h"
 #include "core/playback/AnimationControl.h"
 #include "core/playback/PlaybackClasses.h"
+#include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -91,6 +93,18 @@ int main(int argc, char** argv)
             continue;
         const std::string name = "grid-" + kind;
         ok &= Save(*grid, folder, name.c_str());
+    }
+    // The demo carries no movie: a movie sequence without its file shows
+    // the movie's rows all the same.
+    if (!kinds.count("TMovieSequence")) {
+        const int index = data.Project()->InsertSequence(data.Project()->Sequences().Count() - 1,
+                                                         std::make_unique<TMovieSequence>());
+        data.Project()->Sequences().Items(index)->SetName("Movie");
+        data.SetCurrentSequenceIndex(index);
+        Settle(200);
+        if (QWidget* grid = window.findChild<QWidget*>(QStringLiteral("fraSeqPropertyEditorContainer")))
+            ok &= Save(*grid, folder, "grid-TMovieSequence");
+        data.Project()->DeleteSequence(index);
     }
     data.SetCurrentSequenceIndex(0);
     Settle(200);
