@@ -14,6 +14,8 @@
 
 #include <string>
 
+using nocteva::test::ImportJsonProject;
+using nocteva::test::LitPixels;
 using nocteva::test::RunCli;
 using nocteva::test::TRun;
 
@@ -75,29 +77,11 @@ protected:
   "$inner": {"fFontManager": {"$class": "TEmbeddedFontManager", "$inner": {
     "FontList": {"$class": "TReflectiveObjectList", "$inner": {"_Items": {"Count": 0}}}}}}
 })";
-        const QString jsonPath = FDir.filePath("Show.json");
-        QFile file(jsonPath);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json.data(), qint64(json.size()));
-        file.close();
-        const QString psc = FDir.filePath("Show.psc");
-        const TRun r = RunCli({"import-json", jsonPath, psc});
-        EXPECT_EQ(r.ExitCode, 0) << r.Err;
-        return psc;
+        return ImportJsonProject(QDir(FDir.path()), json);
     }
 
     QTemporaryDir FDir;
 };
-
-// Pixels that are not black: a sequence played alone draws over a black frame.
-int Lit(const QImage& frame)
-{
-    int lit = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            lit += (frame.pixel(x, y) & 0xFFFFFF) != 0;
-    return lit;
-}
 
 } // namespace
 
@@ -112,7 +96,7 @@ TEST_F(RenderEffectsTest, EachEffectRendersAlone)
         const QImage first(QDir(out).filePath("frame-00000050.png"));
         const QImage half(QDir(out).filePath("frame-00001000.png"));
         ASSERT_FALSE(half.isNull()) << n;
-        EXPECT_LT(Lit(first), Lit(half) / 4) << "sequence " << n << " enters from outside the frame";
-        EXPECT_GT(Lit(half), 200) << "sequence " << n << " shows half-way";
+        EXPECT_LT(LitPixels(first), LitPixels(half) / 4) << "sequence " << n << " enters from outside the frame";
+        EXPECT_GT(LitPixels(half), 200) << "sequence " << n << " shows half-way";
     }
 }

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+using nocteva::test::ImportJsonProject;
 using nocteva::test::RunCli;
 using nocteva::test::TRun;
 
@@ -167,15 +168,7 @@ protected:
   "$inner": {"fFontManager": {"$class": "TEmbeddedFontManager", "$inner": {
     "FontList": {"$class": "TReflectiveObjectList", "$inner": {"_Items": {"Count": 0}}}}}}
 })";
-        const QString jsonPath = FDir.filePath("Show.json");
-        QFile file(jsonPath);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json.data(), qint64(json.size()));
-        file.close();
-        const QString psc = FDir.filePath("Show.psc");
-        const TRun r = RunCli({"import-json", jsonPath, psc});
-        EXPECT_EQ(r.ExitCode, 0) << r.Err;
-        return psc;
+        return ImportJsonProject(QDir(FDir.path()), json);
     }
 
     QImage RenderAt(const QString& psc, int time)

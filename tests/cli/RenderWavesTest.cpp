@@ -23,14 +23,7 @@ using nocteva::test::TRun;
 
 namespace {
 
-int LitPixels(const QImage& frame)
-{
-    int n = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            n += (frame.pixel(x, y) & 0xFFFFFF) != 0;
-    return n;
-}
+using nocteva::test::LitPixels;
 
 TEST(RenderWavesTest, EveryShippedWaveShowsMovingParticlesInEveryFrameAfterTheFirstSecond)
 {
