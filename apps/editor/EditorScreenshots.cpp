@@ -8,6 +8,7 @@
 #include "apps/editor/EditorForm.h"
 #include "apps/editor/PreviewForm.h"
 #include "apps/editor/icons/EditorImages.h"
+#include "apps/shared/Screenshots.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/playback/AnimationControl.h"
@@ -30,20 +31,9 @@ using namespace nocteva;
 
 namespace {
 
-void Settle(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 bool Save(QWidget& window, const QDir& folder, const char* name)
 {
-    const QString file = folder.filePath(QStringLiteral("%1.png").arg(QLatin1String(name)));
-    const bool saved = window.grab().save(file);
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
-    return saved;
+    return SaveScreenshot(window, folder.filePath(QStringLiteral("%1.png").arg(QLatin1String(name))));
 }
 
 } // namespace
@@ -76,7 +66,7 @@ int main(int argc, char** argv)
     data.SetCurrentSequenceIndex(0);
     window.resize(1200, 800);
     window.show();
-    Settle(500);
+    SettleEvents(500);
     ok &= Save(window, folder, "editor-main-window");
 
     // The property grid of each kind of sequence the project has (the first
@@ -87,7 +77,7 @@ int main(int argc, char** argv)
         if (!kinds.insert(kind).second)
             continue;
         data.SetCurrentSequenceIndex(i);
-        Settle(200);
+        SettleEvents(200);
         QWidget* grid = window.findChild<QWidget*>(QStringLiteral("fraSeqPropertyEditorContainer"));
         if (!grid)
             continue;
@@ -101,13 +91,13 @@ int main(int argc, char** argv)
                                                          std::make_unique<TMovieSequence>());
         data.Project()->Sequences().Items(index)->SetName("Movie");
         data.SetCurrentSequenceIndex(index);
-        Settle(200);
+        SettleEvents(200);
         if (QWidget* grid = window.findChild<QWidget*>(QStringLiteral("fraSeqPropertyEditorContainer")))
             ok &= Save(*grid, folder, "grid-TMovieSequence");
         data.Project()->DeleteSequence(index);
     }
     data.SetCurrentSequenceIndex(0);
-    Settle(200);
+    SettleEvents(200);
 
     editor::TfrmPreview preview(&window);
     preview.Animation->FillFromProject(*data.Project());

@@ -5,14 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
 #include "apps/player/AboutNoctevantSaverFrame.h"
 #include "apps/player/ConfigurationForm.h"
+#include "apps/shared/Screenshots.h"
 #include "core/model/ScreenSaverModel.h"
-#include "core/platform/DateTime.h"
 #include "core/translation/Dictionary.h"
 
 using namespace nocteva;
@@ -32,22 +31,7 @@ int main(int argc, char** argv)
     }
 
     TScreenSaverInfo info;
-    info.ScreenSaverName = "Northern Lights";
-    info.CreationDate = 45366.0; // 15 March 2024
-    info.Resolution = TScreenResolution::sr1024x768;
-    info.ProductName = kProductName;
-    info.ProductVersion = ProgramVersion();
-    info.CreatorLicense = "Free for private use.\r\n\r\nYou may pass this screensaver on unchanged. "
-                          "The pictures remain the property of their photographer.";
-    TPersonalInfo& creator = *info.CreatorInfo();
-    creator.FirstName = "Mara";
-    creator.LastName = "Lindqvist";
-    creator.Street = "Harbour Road 12";
-    creator.ZIP = "4021";
-    creator.City = "Eastbrook";
-    creator.Country = "Northland";
-    creator.Phone = "+00 123 456 789";
-    creator.EMail = "mara@nocteva.example";
+    FillSampleDescription(info);
     info.UserProperties().InterpolateToFullscreen = true;
 
     TfrmConfiguration dialog(info);
@@ -61,17 +45,11 @@ int main(int argc, char** argv)
             for (int step = 0; step < 12; ++step)
                 dialog.fraAboutNoctevantSaver->tmrAnimTimer();
         }
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 100)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        const QString file = folder.filePath(
-            QStringLiteral("configuration-%1-%2.png").arg(page + 1).arg(QLatin1String(names[page])));
-        if (!dialog.grab().save(file)) {
-            std::fprintf(stderr, "player_config_screenshots: cannot write %s\n", qPrintable(file));
+        SettleEvents(100);
+        if (!SaveScreenshot(dialog, folder.filePath(QStringLiteral("configuration-%1-%2.png")
+                                                         .arg(page + 1)
+                                                         .arg(QLatin1String(names[page])))))
             return 1;
-        }
-        std::printf("%s\n", qPrintable(file));
     }
     return 0;
 }

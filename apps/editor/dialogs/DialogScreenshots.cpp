@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +22,7 @@
 #include "apps/editor/dialogs/PersonalInfoForm.h"
 #include "apps/editor/dialogs/ScreenSaverOptionsForm.h"
 #include "apps/shared/ObjectPropertiesFrame.h"
+#include "apps/shared/Screenshots.h"
 #include "apps/shared/ScreenSaverInfoFrame.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
@@ -33,30 +33,17 @@ using namespace nocteva;
 
 namespace {
 
-void Settle(int milliseconds)
-{
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 bool Save(QWidget& dialog, const QDir& folder, const char* name, const std::function<void()>& beforeGrab = {})
 {
     dialog.show();
-    Settle(100);
+    SettleEvents(100);
     if (beforeGrab)
         beforeGrab();
-    Settle(50);
-    const QString file = folder.filePath(QStringLiteral("dialog-%1.png").arg(QLatin1String(name)));
-    const bool saved = dialog.grab().save(file);
+    SettleEvents(50);
+    const bool saved =
+        SaveScreenshot(dialog, folder.filePath(QStringLiteral("dialog-%1.png").arg(QLatin1String(name))));
     dialog.hide();
-    if (!saved) {
-        std::fprintf(stderr, "editor_dialogs_screenshots: cannot write %s\n", qPrintable(file));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(file));
-    return true;
+    return saved;
 }
 
 // Half a second of silence as a wave file, for the music dialog to open.
@@ -103,14 +90,7 @@ int main(int argc, char** argv)
     }
 
     TPersonalInfo author;
-    author.FirstName = "Mara";
-    author.LastName = "Lindqvist";
-    author.Street = "Harbour Road 12";
-    author.ZIP = "4021";
-    author.City = "Eastbrook";
-    author.Country = "Northland";
-    author.Phone = "+00 123 456 789";
-    author.EMail = "mara@nocteva.example";
+    FillSampleAuthor(author);
     bool ok = true;
     {
         TfrmPersonalInfo dialog;
@@ -120,13 +100,7 @@ int main(int argc, char** argv)
 
     TScreenSaverProject project;
     TScreenSaverInfo& info = project.ScreenSaverInfo();
-    info.ScreenSaverName = "Northern Lights";
-    info.CreationDate = 45366.0; // 15 March 2024
-    info.Resolution = TScreenResolution::sr1024x768;
-    info.ProductName = kProductName;
-    info.ProductVersion = ProgramVersion();
-    info.CreatorLicense = "Free for private use.\r\n\r\nYou may pass this screensaver on unchanged. "
-                          "The pictures remain the property of their photographer.";
+    FillSampleDescription(info);
     {
         TfrmScreenSaverOptions dialog;
         dialog.fraScreenSaverInfo->SetObject(&info);
