@@ -11,6 +11,7 @@
 #include "core/translation/Dictionary.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/InstallSandbox.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -204,30 +205,6 @@ void Finish(TfrmBaseInstallStep& step)
 
 class InstallerForms : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* name : {"HOME", "PATH"})
-            FSaved.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
-        fs::create_directories(Home());
-        ::setenv("HOME", Home().c_str(), 1);
-        // No settings program of the daemon to start.
-        ::setenv("PATH", "/nonexistent", 1);
-        fs::create_directories(FScratch.Path / "programs" / "System");
-        WriteFile(FScratch.Path / "programs" / "System" / "ScreenSaver", "\x7f" "ELF player template");
-        WriteFile(FScratch.Path / "programs" / "System" / "Ostrelle", "\x7f" "ELF installer template");
-        SetProgramFolder((FScratch.Path / "programs").string());
-        SetScreenSaversFolder(Installed().string());
-
-    }
-
-    void TearDown() override
-    {
-        SetProgramFolder({});
-        SetScreenSaversFolder({});
-        for (const auto& [name, value] : FSaved)
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
     // Builds the screensaver and the setup program of a one-sequence project.
     void BuildSetup(const std::string& name, const std::string& creatorLicense)
     {
@@ -256,9 +233,8 @@ protected:
         QTest::qWait(10);
     }
 
-    fs::path Home() const { return FScratch.Path / "home"; }
-    fs::path Settings() const { return Home() / ".xscreensaver"; }
-    fs::path Installed() const { return FScratch.Path / "screensavers"; }
+    fs::path Settings() const { return FSandbox.Settings(); }
+    fs::path Installed() const { return FSandbox.Installed(); }
     fs::path Scr() const { return FScratch.Path / "Built.scr"; }
     fs::path Setup() const { return FScratch.Path / "Setup_Built"; }
 
@@ -268,7 +244,7 @@ protected:
     std::vector<unsigned>& MessageFlags = FBoxes.Flags;
 
     test::TScratchFolder FScratch{"installer-forms"};
-    std::vector<std::pair<std::string, std::string>> FSaved;
+    test::TInstallSandbox FSandbox{FScratch.Path};
 };
 
 const std::string kWelcome = "Welcome to this setup program";

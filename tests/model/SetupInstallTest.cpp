@@ -8,6 +8,7 @@
 #include "core/model/XScreenSaverConfig.h"
 #include "core/translation/Dictionary.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/InstallSandbox.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
@@ -73,17 +74,6 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"HOME", "PATH"})
-            FSaved.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
-        fs::create_directories(Home());
-        ::setenv("HOME", Home().c_str(), 1);
-        // No settings program of the daemon to start.
-        ::setenv("PATH", "/nonexistent", 1);
-        fs::create_directories(FScratch.Path / "programs" / "System");
-        WriteFile(FScratch.Path / "programs" / "System" / "ScreenSaver", "\x7f" "ELF player template");
-        WriteFile(FScratch.Path / "programs" / "System" / "Ostrelle", "\x7f" "ELF installer template, longer");
-        SetProgramFolder((FScratch.Path / "programs").string());
-        SetScreenSaversFolder(Installed().string());
         fs::create_directories(FScratch.Path / "out");
 
         FProject.SetName("Aurora");
@@ -96,23 +86,14 @@ protected:
         BuildSetupFromProject(FProject, Setup().string());
     }
 
-    void TearDown() override
-    {
-        SetProgramFolder({});
-        SetScreenSaversFolder({});
-        for (const auto& [name, value] : FSaved)
-            ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    fs::path Home() const { return FScratch.Path / "home"; }
-    fs::path Settings() const { return Home() / ".xscreensaver"; }
-    fs::path Installed() const { return FScratch.Path / "screensavers"; }
+    fs::path Settings() const { return FSandbox.Settings(); }
+    fs::path Installed() const { return FSandbox.Installed(); }
     fs::path Target() const { return Installed() / "Aurora_.._Night.scr"; }
     fs::path Scr() const { return FScratch.Path / "out" / "Aurora.scr"; }
     fs::path Setup() const { return FScratch.Path / "out" / "Setup_Aurora"; }
 
     test::TScratchFolder FScratch{"setup-install"};
-    std::vector<std::pair<std::string, std::string>> FSaved;
+    test::TInstallSandbox FSandbox{FScratch.Path};
     TScreenSaverProject FProject;
 };
 
