@@ -216,8 +216,8 @@ void TdatEditor::Run(TEditorAction action)
     case A::acCenterHorizontal: FViews.CenterHorizontal(); break;
     case A::acCenterVertical: FViews.CenterVertical(); break;
     case A::acDeleteFlightPathPoint: FViews.DeleteFlightPathPoint(); break;
-    case A::acZoomOut: Zoom(FZoomFactor + ZoomStep); break;
-    case A::acZoomIn: Zoom(FZoomFactor - ZoomStep); break;
+    case A::acZoomOut: Zoom(EnlargedZoom(FZoomFactor)); break;
+    case A::acZoomIn: Zoom(ReducedZoom(FZoomFactor)); break;
     case A::acPreviewSequence: Preview(true); break;
     case A::acPreview: Preview(false); break;
     case A::acScreensaverOptions: ScreensaverOptions(); break;
@@ -660,8 +660,6 @@ void TdatEditor::MoveCurrent(int delta)
 
 void TdatEditor::Zoom(double zoom)
 {
-    if (zoom < MinZoomFactor || zoom > MaxZoomFactor)
-        return;
     FZoomFactor = zoom;
     RefreshSequenceEditor();
     RefreshStatus();

@@ -55,16 +55,6 @@ const TEditorActionInfo& EditorActionInfo(TEditorAction action)
     return EditorActions()[static_cast<std::size_t>(action)];
 }
 
-const std::vector<TEditorAction>& InsertActions()
-{
-    using A = TEditorAction;
-    static const std::vector<TEditorAction> actions = {
-        A::acNewPictureSequence,  A::acNewLogoSequence, A::acNewMovieSequence,    A::acNewScrollTextSequence,
-        A::acInsertFlyingText,    A::acNewPSSSSequence, A::acInsertPauseSequence, A::acInsertEmptySequence,
-    };
-    return actions;
-}
-
 int SequenceImageIndex(std::string_view className)
 {
     static const std::pair<std::string_view, int> images[] = {

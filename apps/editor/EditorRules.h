@@ -61,9 +61,6 @@ struct TEditorActionInfo {
 const std::vector<TEditorActionInfo>& EditorActions();
 const TEditorActionInfo& EditorActionInfo(TEditorAction action);
 
-// The eight insert actions, in menu order.
-const std::vector<TEditorAction>& InsertActions();
-
 // The image of a sequence kind by its exact class name: that of the action
 // that inserts the kind; -1 for other classes.
 int SequenceImageIndex(std::string_view className);
