@@ -29,7 +29,9 @@
 #     view after an edit of a project of 1,000 sequences
 #     (EDITOR_BENCH_MB=N changes the media size; 0 skips it);
 #  8. selecting another sequence of a project of 10,000 sequences: the
-#     property grid rebuilt, and rebuilt and painted.
+#     property grid rebuilt, and rebuilt and painted;
+#  9. one mouse move while a logo or a flight-path point is dragged over a
+#     1600 x 1200 screen at zoom 1, until the editor is repainted.
 # Run it on a quiet machine: other work on the cores shows in the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +41,7 @@ bash scripts/install-deps.sh >/dev/null
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOCTEVA_BUILD_BENCH=ON \
   -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_CORE_ONLY=OFF >/dev/null
 cmake --build build-bench -j"$JOBS" --target graphics_bench playback_bench effects_bench particles_bench \
-  project_io_bench player_start_bench editor_bench property_grid_bench
+  project_io_bench player_start_bench editor_bench property_grid_bench drag_bench
 build-bench/bench/graphics_bench --runs=5 --benchmark_min_time=0.3 "$@"
 echo
 build-bench/bench/playback_bench --benchmark_min_time=0.3
@@ -61,3 +63,5 @@ if [ "${EDITOR_BENCH_MB:-300}" != "0" ]; then
 fi
 echo
 build-bench/bench/property_grid_bench --benchmark_min_time=0.3
+echo
+build-bench/bench/drag_bench --benchmark_min_time=0.3

@@ -209,10 +209,13 @@ void TdatEditor::Run(TEditorAction action)
     case A::acDeleteSequence: DeleteSequence(); break;
     case A::acMoveSequenceUp: MoveCurrent(-1); break;
     case A::acMoveSequenceDown: MoveCurrent(+1); break;
-    case A::acCenter:
+    case A::acCenter: {
+        // Both directions are one step to undo.
+        const TEditorEditScope scope(*this);
         FViews.CenterHorizontal();
         FViews.CenterVertical();
         break;
+    }
     case A::acCenterHorizontal: FViews.CenterHorizontal(); break;
     case A::acCenterVertical: FViews.CenterVertical(); break;
     case A::acDeleteFlightPathPoint: FViews.DeleteFlightPathPoint(); break;

@@ -2,9 +2,9 @@
 
 #include "apps/editor/frames/PropertyGrid.h"
 #include "apps/editor/frames/SequenceList.h"
+#include "apps/editor/visual/SequenceEditorFrames.h"
 #include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
-#include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/FormTables.h"
 #include "core/translation/GUITranslator.h"
 
@@ -12,19 +12,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace nocteva {
 
@@ -119,10 +114,7 @@ TfrmEditor::TfrmEditor(std::function<QIcon(int)> image)
     tbTools->setObjectName(QStringLiteral("tbTools"));
     tbTools->setIconSize(QSize(16, 16));
     panel2Layout->addWidget(tbTools);
-    fraSequenceEditorContainer = new QScrollArea(panel2);
-    fraSequenceEditorContainer->setObjectName(QStringLiteral("fraSequenceEditorContainer"));
-    fraSequenceEditorContainer->setAlignment(Qt::AlignCenter);
-    fraSequenceEditorContainer->setBackgroundRole(QPalette::Dark);
+    fraSequenceEditorContainer = new TfraSequenceEditorContainer(panel2);
     panel2Layout->addWidget(fraSequenceEditorContainer, 1);
     Splitter1->addWidget(Splitter2);
     Splitter1->addWidget(panel2);
@@ -179,40 +171,51 @@ void TfrmEditor::BuildMenus()
 
 void TfrmEditor::RefreshSequenceEditor()
 {
-    ReleaseSequenceEditor();
-    if (!FData)
-        return;
-    auto* media = dynamic_cast<TMediaSequence*>(FData->CurrentSequence());
-    if (!media)
-        return;
-    // The sequence's picture at the zoom; the visual editors replace it.
-    QImage image;
-    try {
-        const TPicture& picture = media->Picture();
-        if (!picture.Empty())
-            image = QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                           picture.Width * 4, QImage::Format_RGB32)
-                        .copy();
-    } catch (const std::exception&) {
-        return; // nothing to show for a picture that cannot be decoded
-    }
-    if (image.isNull())
-        return;
-    const double zoom = FData->ZoomFactor();
-    FPicture = new QLabel;
-    FPicture->setObjectName(QStringLiteral("imgSequence"));
-    FPicture->setPixmap(QPixmap::fromImage(image.scaled(std::max(1, static_cast<int>(image.width() * zoom)),
-                                                        std::max(1, static_cast<int>(image.height() * zoom)),
-                                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    fraSequenceEditorContainer->setWidget(FPicture);
+    if (FData)
+        fraSequenceEditorContainer->Rebuild(*FData);
+    else
+        fraSequenceEditorContainer->Release();
 }
 
 void TfrmEditor::ReleaseSequenceEditor()
 {
-    if (fraSequenceEditorContainer->widget()) {
-        delete fraSequenceEditorContainer->takeWidget();
-        FPicture = nullptr;
-    }
+    fraSequenceEditorContainer->Release();
+}
+
+bool TfrmEditor::CanCenterHorizontal() const
+{
+    const TfraSequenceEditor* frame = fraSequenceEditorContainer->Frame();
+    return frame && frame->CanCenterHorizontally();
+}
+
+bool TfrmEditor::CanCenterVertical() const
+{
+    const TfraSequenceEditor* frame = fraSequenceEditorContainer->Frame();
+    return frame && frame->CanCenterVertically();
+}
+
+bool TfrmEditor::CanDeleteFlightPathPoint() const
+{
+    const TfraSequenceEditor* frame = fraSequenceEditorContainer->Frame();
+    return frame && frame->CanDeleteFlightPathPoint();
+}
+
+void TfrmEditor::CenterHorizontal()
+{
+    if (TfraSequenceEditor* frame = fraSequenceEditorContainer->Frame())
+        frame->CenterHorizontally();
+}
+
+void TfrmEditor::CenterVertical()
+{
+    if (TfraSequenceEditor* frame = fraSequenceEditorContainer->Frame())
+        frame->CenterVertically();
+}
+
+void TfrmEditor::DeleteFlightPathPoint()
+{
+    if (TfraSequenceEditor* frame = fraSequenceEditorContainer->Frame())
+        frame->DeleteFlightPathPoint();
 }
 
 void TfrmEditor::RefreshSequenceList()

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QLabel;
-class QScrollArea;
 class QSplitter;
 class QToolBar;
 
@@ -21,6 +20,7 @@ namespace nocteva {
 class TGUITranslator;
 class TfraSequenceList;
 class TfraSequencePropertyEditorContainer;
+class TfraSequenceEditorContainer;
 
 class TfrmEditor : public QMainWindow, public TEditorViews {
 public:
@@ -40,6 +40,12 @@ public:
     void RefreshStatus() override;
     void ReleaseSequenceEditor() override;
     void CommitPendingEdits() override;
+    bool CanCenterHorizontal() const override;
+    bool CanCenterVertical() const override;
+    bool CanDeleteFlightPathPoint() const override;
+    void CenterHorizontal() override;
+    void CenterVertical() override;
+    void DeleteFlightPathPoint() override;
 
     // The texts of the status bar's panels as shown.
     std::vector<QString> StatusPanelTexts() const;
@@ -51,7 +57,7 @@ public:
     QSplitter* Splitter2; // list | properties
     TfraSequenceList* fraSequenceList;
     TfraSequencePropertyEditorContainer* fraSeqPropertyEditorContainer;
-    QScrollArea* fraSequenceEditorContainer;
+    TfraSequenceEditorContainer* fraSequenceEditorContainer;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,7 +68,6 @@ private:
 
     std::function<QIcon(int)> FImage;
     TdatEditor* FData = nullptr;
-    QLabel* FPicture = nullptr;
     std::vector<QLabel*> FStatusPanels;
 };
 

@@ -5,6 +5,7 @@
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QTimer>
+#include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -103,6 +104,44 @@ std::int32_t MovieLengthMilliseconds(const std::string& fileName)
         return -1;
     return static_cast<std::int32_t>(
         MCITimeToMilliseconds(static_cast<std::uint32_t>(length), tfMilliseconds, 30, 0, 0));
+}
+
+QSize TMediaPlayer::DescribedSize() const
+{
+    if (!FOpen || FFailed || !FPlayer)
+        return QSize();
+    QSize size = FPlayer->metaData().value(QMediaMetaData::Resolution).toSize();
+    const QList<QMediaMetaData> tracks = FPlayer->videoTracks();
+    if (!size.isValid() && !tracks.isEmpty())
+        size = tracks.front().value(QMediaMetaData::Resolution).toSize();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+bool MeasureMovie(const std::string& fileName, TMovieMeasure& measure)
+{
+    measure = TMovieMeasure{};
+    TMediaPlayer player(TMediaPlayer::mpkMovie, nullptr);
+    player.Open(fileName);
+    if (player.Failed() || !player.IsOpen())
+        return false;
+    const std::int64_t length = player.LengthMilliseconds();
+    if (length >= 0)
+        measure.Length = static_cast<std::int32_t>(
+            MCITimeToMilliseconds(static_cast<std::uint32_t>(length), tfMilliseconds, 30, 0, 0));
+    measure.Size = player.DescribedSize();
+    if (measure.Size.isEmpty()) {
+        // Not described: the first picture tells.
+        QEventLoop loop;
+        player.OnFrame = [&loop](const QVideoFrame&) { loop.quit(); };
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        player.Play();
+        if (player.NaturalSize().isEmpty() && !player.Failed())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        measure.Size = player.NaturalSize();
+        player.OnFrame = nullptr;
+    }
+    player.Close();
+    return !measure.Size.isEmpty();
 }
 
 void TMediaPlayer::Close()

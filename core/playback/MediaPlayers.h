@@ -44,6 +44,8 @@ public:
     QSize NaturalSize() const { return FNaturalSize; }
     // The length of the open file in milliseconds; -1 when none can play.
     std::int64_t LengthMilliseconds() const;
+    // A movie's picture size as its file describes it; empty when unknown.
+    QSize DescribedSize() const;
 
     // Set: the next successful end of the media calls OnCompleted.
     bool Notify = false;
@@ -67,5 +69,15 @@ private:
 // The length of a movie file as a sequence's duration in milliseconds, or -1
 // when it cannot be opened. The players report lengths in milliseconds.
 std::int32_t MovieLengthMilliseconds(const std::string& fileName);
+
+// What the editor needs of a movie: its length (milliseconds, -1 when the
+// back end cannot tell) and the natural size of its picture.
+struct TMovieMeasure {
+    std::int32_t Length = -1;
+    QSize Size;
+};
+// False when the file cannot be opened or shows no picture. The size comes
+// from the file's description, or else from its first decoded picture.
+bool MeasureMovie(const std::string& fileName, TMovieMeasure& measure);
 
 } // namespace nocteva

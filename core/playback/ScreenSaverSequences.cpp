@@ -557,21 +557,27 @@ bool TTextSequence::CanDrawText() const
     return Animator() && ProcessFontsAvailable();
 }
 
-void TTextSequence::DoStart()
+TFont TTextSequence::ResolveDrawingFont() const
 {
-    TScreenSaverSequence::DoStart();
     // The font file the project carries for this name is installed under
     // the family names inside the file, which differ from the name when the
     // author's system substituted another font for it.
-    FDrawingFont = Font;
+    TFont font = Font;
     int index = -1;
     if (Project() && Project()->FontManager().IndexOfFont(Font.Name, index)) {
         const std::vector<std::string> families = Project()->FontManager().Fonts(index)->InstalledFamilies();
         const bool named = std::any_of(families.begin(), families.end(),
                                        [this](const std::string& f) { return SameNameIgnoringCase(f, Font.Name); });
         if (!families.empty() && !named)
-            FDrawingFont.Name = families.front();
+            font.Name = families.front();
     }
+    return font;
+}
+
+void TTextSequence::DoStart()
+{
+    TScreenSaverSequence::DoStart();
+    FDrawingFont = ResolveDrawingFont();
     if (!Animator())
         return;
     const TDIBRaster& frame = Animator()->Raster();

@@ -234,6 +234,8 @@ public:
     // for this name, so a font that came with the project is never
     // replaced by a system font of another name. Set when playing starts.
     const TFont& DrawingFont() const { return FDrawingFont; }
+    // That font, worked out now (the editor draws texts without playing).
+    TFont ResolveDrawingFont() const;
 
 protected:
     void DoStart() override;

@@ -3,12 +3,15 @@
 // built into a screensaver; the built file plays with the tool.
 
 #include "tests/support/TestMain.h"
+#include "tests/support/XScreenshot.h"
 #include "tests/support/XvfbEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,7 +27,7 @@ namespace {
 const test::TTestProgram kProgram(test::TApplicationKind::Gui, nullptr);
 
 // The X server all tests of this program share.
-test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment("1280x1024x24", {{"xdotool", "xdotool"}});
+test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment("1280x1024x24", {{"xdotool", "xdotool"}, {"xwd", "x11-apps"}});
 
 QString RunTool(const QString& program, const QStringList& args)
 {
@@ -110,26 +113,70 @@ protected:
         }
     }
 
-    QString Picture(const QString& name, const QColor& colour)
+    QString Picture(const QString& name, const QColor& colour, QSize size = QSize(800, 600))
     {
-        QImage image(800, 600, QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
         const QString path = FDir.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
     }
 
-    // Opens a dialog through a menu (ALT+LETTER, then the item's letter),
+    // Opens a dialog through a menu (ALT+LETTER, then the item's keys),
     // types the file name into it and confirms.
     void FileThroughMenu(const QString& menu, const QString& item, const QString& fileName)
     {
         ASSERT_TRUE(FocusMainWindow());
-        Keys({"alt+" + menu, item});
+        Keys(QStringList{"alt+" + menu} + item.split(' '));
         ASSERT_TRUE(WaitForFocus([](const QString& name) { return !name.isEmpty() && !IsMainWindow(name); }))
             << "no dialog came for " << fileName.toStdString();
         Keys({"ctrl+a"});
         Type(fileName);
         Keys({"Return"});
+    }
+
+    // Starts the editor on its first run: the author's data, then File > New
+    // with the screensaver settings confirmed as they are.
+    void StartWithNewProject()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", FDir.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", FDir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
+        env.insert("TMPDIR", FDir.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
+        FEditor.setProcessEnvironment(env);
+        FEditor.start(QStringLiteral(NOCTEVA_EDITOR_PATH), {});
+        ASSERT_TRUE(FEditor.waitForStarted(10000));
+
+        // The first start asks for the author's data.
+        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name == "NoctevaEditor"; }));
+        Keys({"Return"}); // the message
+        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name.startsWith("Personal Data"); }));
+        Type("Tester");
+        Keys({"Return"});
+
+        ASSERT_TRUE(FocusMainWindow());
+        Keys({"alt+f", "n"});
+        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name.startsWith("Screensaver Settings"); }));
+        Keys({"Return"});
+    }
+
+    // Saves through File > Save, waits for the file and quits through
+    // File > Quit (nothing unsaved, so nothing is asked).
+    void SaveAndQuit(const QString& project)
+    {
+        FileThroughMenu("f", "s", project);
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(project) && timer.elapsed() < 20000)
+            QThread::msleep(100);
+        ASSERT_TRUE(QFile::exists(project));
+        ASSERT_TRUE(FocusMainWindow());
+        Keys({"alt+f", "q"});
+        ASSERT_TRUE(FEditor.waitForFinished(15000));
+        EXPECT_EQ(FEditor.exitCode(), 0);
     }
 
     QTemporaryDir FDir;
@@ -140,29 +187,7 @@ TEST_F(EditorProgramTest, ANewProjectWithTwoPicturesIsSavedAndBuiltAndPlays)
 {
     const QString red = Picture("red.png", QColor(220, 30, 30));
     const QString blue = Picture("blue.png", QColor(30, 40, 220));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", FDir.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", FDir.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", FDir.filePath("runtime"));
-    env.insert("TMPDIR", FDir.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
-    FEditor.setProcessEnvironment(env);
-    FEditor.start(QStringLiteral(NOCTEVA_EDITOR_PATH), {});
-    ASSERT_TRUE(FEditor.waitForStarted(10000));
-
-    // The first start asks for the author's data.
-    ASSERT_TRUE(WaitForFocus([](const QString& name) { return name == "NoctevaEditor"; }));
-    Keys({"Return"}); // the message
-    ASSERT_TRUE(WaitForFocus([](const QString& name) { return name.startsWith("Personal Data"); }));
-    Type("Tester");
-    Keys({"Return"});
-
-    // File > New: the screensaver settings, confirmed as they are.
-    ASSERT_TRUE(FocusMainWindow());
-    Keys({"alt+f", "n"});
-    ASSERT_TRUE(WaitForFocus([](const QString& name) { return name.startsWith("Screensaver Settings"); }));
-    Keys({"Return"});
+    ASSERT_NO_FATAL_FAILURE(StartWithNewProject());
 
     FileThroughMenu("e", "p", red);  // Edit > Insert Picture
     FileThroughMenu("e", "p", blue); // after the first
@@ -200,6 +225,157 @@ TEST_F(EditorProgramTest, ANewProjectWithTwoPicturesIsSavedAndBuiltAndPlays)
     EXPECT_LT(a.blue(), 80);
     EXPECT_GT(b.blue(), 180);
     EXPECT_LT(b.red(), 80);
+}
+
+bool IsMagenta(std::uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFF) > 0xE0 && ((pixel >> 8) & 0xFF) < 0x20 && (pixel & 0xFF) > 0xE0;
+}
+
+// The smallest rectangle around the magenta pixels of the screenshot whose
+// top-left lies in AREA (screen coordinates); empty when there are none.
+QRect MagentaBox(const test::TScreenshot& shot, const QRect& area = QRect(0, 0, 100000, 100000))
+{
+    QRect box;
+    for (int y = 0; y < shot.Height; ++y)
+        for (int x = 0; x < shot.Width; ++x)
+            if (area.contains(x, y) && IsMagenta(shot.Pixel(x, y)))
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+// A left-button drag with the mouse, in small steps as a hand moves.
+void MouseDrag(QPoint from, QPoint to)
+{
+    RunTool("xdotool", {"mousemove", QString::number(from.x()), QString::number(from.y())});
+    QThread::msleep(150);
+    RunTool("xdotool", {"mousedown", "1"});
+    QThread::msleep(150);
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint p = from + (to - from) * i / 8;
+        RunTool("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(40);
+    }
+    RunTool("xdotool", {"mouseup", "1"});
+    QThread::msleep(300);
+}
+
+// The logo's flight path as the tool exports it: the points of its spline.
+std::vector<QPoint> ExportedLogoPath(const QString& project, const QString& json)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(NOCTEVA_CLI_PATH), {"export-json", project, json});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {};
+    QFile file(json);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The first logo sequence anywhere in the tree.
+    std::function<QJsonObject(const QJsonObject&)> findLogo = [&](const QJsonObject& o) -> QJsonObject {
+        if (o.value("$class").toString() == "TLogoSequence")
+            return o;
+        for (const QJsonValue& v : o)
+            if (v.isObject())
+                if (QJsonObject found = findLogo(v.toObject()); !found.isEmpty())
+                    return found;
+        return {};
+    };
+    const QJsonObject logo = findLogo(QJsonDocument::fromJson(file.readAll()).object());
+    const QJsonObject points = logo.value("FlightPath").toObject().value("$inner").toObject().value("CurvePoints").toObject();
+    const QByteArray bytes = QByteArray::fromHex(points.value("Points").toObject().value("$hex").toString().toLatin1());
+    std::vector<QPoint> path;
+    for (int i = 0; i < points.value("Count").toInt() && (i + 1) * 8 <= bytes.size(); ++i) {
+        const auto word = [&](int at) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+            return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        };
+        path.emplace_back(word(8 * i), word(8 * i + 4));
+    }
+    return path;
+}
+
+TEST_F(EditorProgramTest, ALogoAndTwoPathPointsDraggedWithTheMouseFlyOnTheNewPath)
+{
+    // A logo of 48 x 32: a new one starts at (0, 0) of its canvas and ends
+    // at (64, 64), so the two pictures do not overlap.
+    const QString logo = Picture("logo.png", QColor(255, 0, 255), QSize(48, 32));
+    ASSERT_NO_FATAL_FAILURE(StartWithNewProject());
+    // Edit > Insert Logo: "l" marks two more items of the menu, so it only
+    // moves to the first, and Return chooses it.
+    FileThroughMenu("e", "l Return", logo);
+    ASSERT_TRUE(FocusMainWindow());
+
+    // Where the canvas lies on the screen: the start picture marks its
+    // top-left corner (zoom 1: a canvas pixel is a screen pixel).
+    const test::TScreenshot shot = test::WaitForXScreen(GXvfb->Display(), [](const test::TScreenshot& s) {
+        return !MagentaBox(s).isEmpty();
+    });
+    const QRect first = MagentaBox(shot);
+    ASSERT_FALSE(first.isEmpty()) << "the logo is not shown";
+    const QRect start = MagentaBox(shot, QRect(first.topLeft(), QSize(48, 32)));
+    ASSERT_EQ(start.size(), QSize(48, 32));
+    const QPoint origin = start.topLeft();
+    const auto at = [&](int x, int y) { return origin + QPoint(x, y); };
+
+    // The end picture from (64, 64) to (400, 300), the start picture from
+    // (0, 0) to (100, 80).
+    // Each is grabbed away from the path line between their centres, where
+    // a press would insert a path point instead.
+    MouseDrag(at(64 + 40, 64 + 6), at(400 + 40, 300 + 6));
+    MouseDrag(at(6, 26), at(100 + 6, 80 + 26));
+    // The path runs through the pictures' centres, (124, 96) to (424, 316):
+    // a click on it a third of the way inserts a point, dragged at once.
+    MouseDrag(at(224, 169), at(200, 400));
+    // The path now bends through (200, 400); a second point on its last leg.
+    MouseDrag(at(312, 358), at(350, 150));
+
+    const QString project = FDir.filePath("Logo.psc");
+    ASSERT_NO_FATAL_FAILURE(SaveAndQuit(project));
+
+    // The path as saved: start, the two points (minus the half picture the
+    // path is drawn through) in the order along the path, end.
+    const std::vector<QPoint> path = ExportedLogoPath(project, FDir.filePath("Logo.json"));
+    const std::vector<QPoint> expected = {{100, 80}, {176, 384}, {326, 134}, {400, 300}};
+    ASSERT_EQ(path.size(), expected.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        EXPECT_NEAR(path[i].x(), expected[i].x(), 2) << "point " << i;
+        EXPECT_NEAR(path[i].y(), expected[i].y(), 2) << "point " << i;
+    }
+
+    // The show: the logo starts and ends where it was dragged (the screen
+    // lies one picture size into the canvas) and flies through the bend.
+    QProcess render;
+    const QString frames = FDir.filePath("frames");
+    render.start(QStringLiteral(NOCTEVA_CLI_PATH), {"render", project, "--out", frames, "--step", "100"});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QStringList written = QDir(frames).entryList({"frame-*.png"}, QDir::Files, QDir::Name);
+    ASSERT_GE(written.size(), 5);
+    const auto logoAt = [&](const QString& name) {
+        const QImage image(QDir(frames).filePath(name));
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (IsMagenta(image.pixel(x, y) & 0xFFFFFF))
+                    box = box.united(QRect(x, y, 1, 1));
+        return box;
+    };
+    // A frame every 100 ms: the first and the last lie a few pixels along
+    // the path from its ends.
+    const auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 24; };
+    const QRect begin = logoAt(written.front());
+    EXPECT_TRUE(near(begin.topLeft(), QPoint(100 - 48, 80 - 32))) << begin.x() << "," << begin.y();
+    // On the way it bends well below the straight line from start to end,
+    // pulled by the first point.
+    int bend = 0;
+    for (const QString& name : written)
+        if (const QRect box = logoAt(name); box.width() == 48) {
+            const QPoint p = box.topLeft() + QPoint(48, 32); // back on the path
+            bend = std::max(bend, p.y() - (80 + (p.x() - 100) * 220 / 300));
+        }
+    EXPECT_GT(bend, 40);
+    const QRect end = logoAt(written.back());
+    EXPECT_TRUE(near(end.topLeft(), QPoint(400 - 48, 300 - 32))) << end.x() << "," << end.y();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/XScreenshot.h"
 #include "tests/support/XvfbEnvironment.h"
 
 #include <QColor>
@@ -240,59 +241,13 @@ test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment(
                 xvfb.SetSkip("this Xvfb does not take new modes through RandR: " + args.join(' ').toStdString());
     });
 
-struct TScreenshot {
-    int Width = 0, Height = 0;
-    std::vector<std::uint32_t> Pixels; // 0x00RRGGBB
-    std::uint32_t Pixel(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
-};
-
-// The root window as xwd writes it (32-bit pixels, least significant byte first).
-TScreenshot Screenshot()
-{
-    TScreenshot shot;
-    QProcess xwd;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
-    xwd.setProcessEnvironment(env);
-    xwd.start("xwd", {"-root", "-silent"});
-    if (!xwd.waitForFinished(10000))
-        return shot;
-    const QByteArray d = xwd.readAllStandardOutput();
-    if (d.size() < 100)
-        return shot;
-    const auto field = [&](int i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + 4 * i;
-        return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-    };
-    const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
-                        bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-    const std::size_t start = headerSize + 12u * colours;
-    if (bitsPerPixel != 32 || byteOrder != 0 || start + std::size_t(bytesPerLine) * height > std::size_t(d.size()))
-        return shot;
-    shot.Width = static_cast<int>(width);
-    shot.Height = static_cast<int>(height);
-    shot.Pixels.resize(std::size_t(width) * height);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(d.constData()) + start + y * bytesPerLine + 4 * x;
-            shot.Pixels[std::size_t(y) * width + x] = static_cast<std::uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
-        }
-    return shot;
-}
+// The root window of this program's X server.
+test::TScreenshot Screenshot() { return test::XScreenshot(GXvfb->Display()); }
 
 // Waits up to 15 s for the screen to fulfil the condition; the last screenshot.
-TScreenshot WaitForScreen(const std::function<bool(const TScreenshot&)>& condition)
+test::TScreenshot WaitForScreen(const std::function<bool(const test::TScreenshot&)>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    TScreenshot shot;
-    do {
-        shot = Screenshot();
-        if (shot.Width > 0 && condition(shot))
-            break;
-        QThread::msleep(100);
-    } while (timer.elapsed() < 15000);
-    return shot;
+    return test::WaitForXScreen(GXvfb->Display(), condition);
 }
 
 bool IsRed(std::uint32_t pixel)
@@ -344,7 +299,7 @@ TEST_F(PlayerXvfbTest, TheShowSwitchesToItsModeShowsTheFirstSlideAndEndsOnAKeyLe
     ASSERT_EQ(Screenshot().Width, 1024);
 
     StartPlayer(scr, {"/s"});
-    const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return s.Width == 640 && IsRed(s.Pixel(320, 240)); });
+    const test::TScreenshot shot = WaitForScreen([](const test::TScreenshot& s) { return s.Width == 640 && IsRed(s.Pixel(320, 240)); });
     EXPECT_EQ(shot.Width, 640);
     EXPECT_EQ(shot.Height, 480);
     ASSERT_TRUE(shot.Width > 0 && IsRed(shot.Pixel(320, 240))) << std::hex << shot.Pixel(320, 240);
@@ -384,7 +339,7 @@ TEST_F(PlayerXvfbTest, AMouseMoveOfMoreThanTenPixelsEndsTheShowAtTheDesktopsReso
     info.UserProperties().UseStandardResolution = true;
     info.SaveUserProperties();
     StartPlayer(scr, {"-S"});
-    const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return IsRed(s.Pixel(512, 384)); });
+    const test::TScreenshot shot = WaitForScreen([](const test::TScreenshot& s) { return IsRed(s.Pixel(512, 384)); });
     ASSERT_EQ(shot.Width, 1024);
     EXPECT_TRUE(IsRed(shot.Pixel(192, 144)) && IsRed(shot.Pixel(831, 623)));
     EXPECT_EQ(shot.Pixel(191, 144), 0u);
@@ -429,7 +384,7 @@ TEST_F(PlayerXvfbTest, SignalsEndEveryModeCleanly)
         }
         SCOPED_TRACE(args.join(' ').toStdString() + " signal " + std::to_string(c.Signal));
         StartPlayer(scr, args);
-        const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
+        const test::TScreenshot shot = WaitForScreen([](const test::TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
         ASSERT_TRUE(shot.Width > 0 && IsRed(shot.Pixel(shot.Width / 2, shot.Height / 2)));
         if (c.Args.first() != "/s") {
             // Drawn into a window of someone else's: stretched over it, and input is not its business.
@@ -593,7 +548,7 @@ TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNot
     ASSERT_EQ(RunTool("xscreensaver-command", {"-activate"}), 0) << DaemonLog();
     std::vector<pid_t> players;
     ASSERT_TRUE(WaitFor([&] { return !(players = ProcessesOf(FInstalled)).empty(); })) << DaemonLog();
-    const TScreenshot shot = WaitForScreen([](const TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
+    const test::TScreenshot shot = WaitForScreen([](const test::TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
     ASSERT_GT(shot.Width, 0);
     // The frame, stretched over the daemon's window.
     EXPECT_TRUE(IsRed(shot.Pixel(shot.Width / 2, shot.Height / 2)) && IsRed(shot.Pixel(2, 2)) &&

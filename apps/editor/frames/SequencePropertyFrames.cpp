@@ -155,7 +155,9 @@ void TfraEmptyPageSequencePropertyEditor::BuildProperties()
 
 TPoint TfraLogoSequencePropertyEditor::PictureSize() const
 {
-    return PictureSizeOf(static_cast<const TLogoSequence&>(*Sequence()));
+    // As the player lays the logo out: rounded up to even.
+    const TPoint size = PictureSizeOf(static_cast<const TLogoSequence&>(*Sequence()));
+    return TPoint{size.X + (size.X & 1), size.Y + (size.Y & 1)};
 }
 
 void TfraLogoSequencePropertyEditor::BuildProperties()
@@ -264,7 +266,8 @@ void TfraScrollTextSequencePropertyEditor::ValidateSequence()
     // playing text measures it.
     TPoint extent{-1, -1};
     if (ProcessFontsAvailable())
-        extent = PointSub(MeasureText(text.Font, ScrollTextLines(text.Text, text.Style), tfLeft, 0), TPoint{1, 1});
+        extent = PointSub(MeasureText(text.ResolveDrawingFont(), ScrollTextLines(text.Text, text.Style), tfLeft, 0),
+                          TPoint{1, 1});
     const TRect band = ScrollTextRect(extent, 0, text.Style, screen.X, screen.Y, false);
     text.Position = ScrollPositionRange(RectWidth(band), RectHeight(band), text.Style, screen.X, screen.Y)
                         .Clamp(text.Position);
@@ -299,9 +302,10 @@ TfraFlyingTextSequencePropertyEditor::TLayout TfraFlyingTextSequencePropertyEdit
     TLayout layout;
     if (ProcessFontsAvailable()) {
         // The box holds the text at its largest.
-        const std::int32_t largest =
-            text.ScaleFXPercent <= 100 ? 0 : ScaledFontHeight(text.Font.Height, text.ScaleFXPercent);
-        layout.TextSize = ClampedTextSize(MeasureText(text.Font, text.Text, tfLeft, largest), screen.X, screen.Y);
+        // Measured in the font the text is drawn in, as the player does.
+        const TFont font = text.ResolveDrawingFont();
+        const std::int32_t largest = text.ScaleFXPercent <= 100 ? 0 : ScaledFontHeight(font.Height, text.ScaleFXPercent);
+        layout.TextSize = ClampedTextSize(MeasureText(font, text.Text, tfLeft, largest), screen.X, screen.Y);
     }
     layout.ScreenOffset = FlightArea(layout.TextSize, screen.X, screen.Y).ScreenOffset;
     return layout;

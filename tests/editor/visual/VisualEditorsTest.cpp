@@ -1,0 +1,395 @@
+// The visual sequence editors and their frames on real widgets (offscreen)
+// over the real data module: frame sizes at a zoom, dragging figures within
+// their bounds, flight-path points, the scroll band, the movie box, kept
+// scroll positions and one undo step per drag.
+
+#include "apps/editor/EditorData.h"
+#include "apps/editor/EditorUndo.h"
+#include "apps/editor/visual/SequenceEditorFrames.h"
+#include "core/model/ScreenSaverModel.h"
+#include "core/platform/Registry.h"
+#include "core/playback/PlaybackClasses.h"
+#include "core/playback/ScreenSaverSequences.h"
+#include "core/translation/Dictionary.h"
+#include "core/translation/GUITranslator.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/TestMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace nocteva;
+
+namespace {
+
+const test::TTestProgram kProgram(test::TApplicationKind::Widgets, [] {
+    RegisterAllClasses();
+    InitializeTranslation();
+});
+
+class TVisualViews : public TEditorViews {
+public:
+    void RefreshSequenceEditor() override
+    {
+        if (Container && Data)
+            Container->Rebuild(*Data);
+    }
+    void RefreshSequenceList() override {}
+    void RefreshPropertyGrid() override { ++GridRefreshes; }
+    void RefreshStatus() override {}
+    void ReleaseSequenceEditor() override
+    {
+        if (Container)
+            Container->Release();
+    }
+    bool CanCenterHorizontal() const override { return Frame() && Frame()->CanCenterHorizontally(); }
+    bool CanCenterVertical() const override { return Frame() && Frame()->CanCenterVertically(); }
+    bool CanDeleteFlightPathPoint() const override { return Frame() && Frame()->CanDeleteFlightPathPoint(); }
+    void CenterHorizontal() override { Frame()->CenterHorizontally(); }
+    void CenterVertical() override { Frame()->CenterVertically(); }
+    void DeleteFlightPathPoint() override { Frame()->DeleteFlightPathPoint(); }
+
+    TfraSequenceEditor* Frame() const { return Container ? Container->Frame() : nullptr; }
+
+    TfraSequenceEditorContainer* Container = nullptr;
+    TdatEditor* Data = nullptr;
+    int GridRefreshes = 0;
+};
+
+std::string Fixture(const char* name) { return std::string(NOCTEVA_FIXTURES_DIR) + "/media/" + name; }
+
+class VisualEditors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TPersonalInfo me;
+        me.LastName = "Sommer";
+        me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+        Data = std::make_unique<TdatEditor>(Views, TEditorDialogs{});
+        Data->Start({});
+        Container = std::make_unique<TfraSequenceEditorContainer>();
+        Container->resize(900, 700);
+        Views.Container = Container.get();
+        Views.Data = Data.get();
+        Data->Execute(TEditorAction::acNew);
+        Data->Project()->ScreenSaverInfo().Resolution = TScreenResolution::sr800x600;
+    }
+
+    void TearDown() override
+    {
+        Container.reset();
+        Data.reset();
+    }
+
+    // A slide or logo of a picture of WIDTH x HEIGHT pixels, selected.
+    int InsertPicture(int width, int height, bool logo)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString file = Folder.filePath(QStringLiteral("p%1x%2.png").arg(width).arg(height));
+        EXPECT_TRUE(image.save(file, "PNG"));
+        TScreenSaverProject& project = *Data->Project();
+        const int index = logo ? project.AddLogoSequence(Data->CurrentSequenceIndex(), file.toStdString())
+                               : project.AddPictureSequence(Data->CurrentSequenceIndex(), file.toStdString());
+        Data->SetCurrentSequenceIndex(index);
+        Data->RefreshViews();
+        return index;
+    }
+
+    template <class S>
+    S& Insert()
+    {
+        auto sequence = std::make_unique<S>();
+        S& s = *sequence;
+        const int index = Data->Project()->InsertSequence(Data->CurrentSequenceIndex(), std::move(sequence));
+        Data->SetCurrentSequenceIndex(index);
+        Data->RefreshViews();
+        return s;
+    }
+
+    void Zoom(double zoom)
+    {
+        while (Data->ZoomFactor() < zoom - 1e-9)
+            Data->Execute(TEditorAction::acZoomOut);
+        while (Data->ZoomFactor() > zoom + 1e-9)
+            Data->Execute(TEditorAction::acZoomIn);
+        ASSERT_DOUBLE_EQ(Data->ZoomFactor(), zoom);
+    }
+
+    TfraSequenceEditor& Frame() const { return *Container->Frame(); }
+    TBaseEditor& Editor() const { return *Frame().VisualEditor(); }
+    template <class S>
+    S& Current() const
+    {
+        return dynamic_cast<S&>(*Data->CurrentSequence());
+    }
+
+    // A left-button drag in client coordinates.
+    void Drag(TBaseEditor& editor, TPoint from, TPoint to)
+    {
+        editor.MouseDown(TEditorButton::ebLeft, from);
+        editor.MouseMove(true, to);
+        editor.MouseUp(TEditorButton::ebLeft, to);
+    }
+
+    QTemporaryDir Folder;
+    TVisualViews Views;
+    std::unique_ptr<TdatEditor> Data;
+    std::unique_ptr<TfraSequenceEditorContainer> Container;
+};
+
+TEST_F(VisualEditors, FramesAreTheCanvasTimesTheZoom)
+{
+    InsertPicture(200, 100, false);
+    EXPECT_EQ(Frame().size(), QSize(800, 600));
+    EXPECT_EQ(Editor().size(), QSize(800, 600));
+    Zoom(0.25);
+    EXPECT_EQ(Frame().size(), QSize(200, 150));
+    Zoom(1.0);
+    // The logo's canvas is the screen enlarged by the picture on every side.
+    InsertPicture(100, 50, true);
+    EXPECT_EQ(Frame().size(), QSize(1000, 700));
+    EXPECT_EQ(Editor().Raster().Width(), 1000);
+    // A pause and particle waves have no visual editor and offer nothing.
+    for (int kind = 0; kind < 2; ++kind) {
+        if (kind == 0)
+            Insert<TPauseSequence>();
+        else
+            Insert<TPSSSWaveSequence>();
+        ASSERT_NE(Container->Frame(), nullptr);
+        EXPECT_EQ(Frame().VisualEditor(), nullptr);
+        EXPECT_EQ(Frame().size(), QSize(800, 600));
+        for (TEditorAction a : {TEditorAction::acCenter, TEditorAction::acCenterHorizontal,
+                                TEditorAction::acCenterVertical, TEditorAction::acDeleteFlightPathPoint})
+            EXPECT_FALSE(Data->Action(a)->isEnabled());
+    }
+}
+
+TEST_F(VisualEditors, DraggingAtZoomTwoMovesByHalfTheMouseDistanceAsOneUndoStep)
+{
+    InsertPicture(200, 100, false);
+    Zoom(2.0);
+    ASSERT_EQ(Editor().size(), QSize(1600, 1200));
+    auto& slide = Current<TSlideSequence>();
+    const TPoint before{slide.Left, slide.Top};
+    const int steps = Data->UndoStack().UndoCount();
+    Data->Project()->SetModified(false);
+    // A press beside the picture selects it but does not drag it.
+    Drag(Editor(), {1000, 1000}, {1100, 1060});
+    EXPECT_EQ(slide.Left, before.X);
+    // Grabbed inside, it moves by half the mouse's way.
+    const TPoint inside{2 * before.X + 20, 2 * before.Y + 20};
+    Drag(Editor(), inside, PointAdd(inside, {100, 60}));
+    EXPECT_EQ(slide.Left, before.X + 50);
+    EXPECT_EQ(slide.Top, before.Y + 30);
+    EXPECT_TRUE(Data->Project()->Modified());
+    EXPECT_GT(Views.GridRefreshes, 0);
+    EXPECT_EQ(Data->UndoStack().UndoCount(), steps + 1);
+    Data->Execute(TEditorAction::acUndo);
+    EXPECT_EQ(Current<TSlideSequence>().Left, before.X);
+    EXPECT_EQ(Current<TSlideSequence>().Top, before.Y);
+    // The frame is built anew from the sequence.
+    EXPECT_EQ(Editor().FirstFigure()->Left, before.X);
+}
+
+TEST_F(VisualEditors, FiguresStayInsideOrKeepCoveringTheScreen)
+{
+    const struct {
+        int Width, Height;
+        TPoint Mouse; // the drag's end from (100, 100)
+        TPoint Expected;
+    } cases[] = {
+        {200, 100, {-500, -500}, {0, 0}},       // a small picture stops at the top-left edges
+        {200, 100, {2000, 2000}, {600, 500}},   // and at the bottom-right ones
+        {1000, 800, {2000, 2000}, {0, 0}},      // a large one keeps covering the screen
+        {1000, 800, {-2000, -2000}, {-200, -200}},
+    };
+    for (const auto& c : cases) {
+        InsertPicture(c.Width, c.Height, false);
+        const auto& slide = Current<TSlideSequence>();
+        Drag(Editor(), {slide.Left + 10, slide.Top + 10}, c.Mouse);
+        EXPECT_EQ(Current<TSlideSequence>().Left, c.Expected.X) << c.Width << " to " << c.Mouse.X;
+        EXPECT_EQ(Current<TSlideSequence>().Top, c.Expected.Y) << c.Width << " to " << c.Mouse.Y;
+    }
+    // Beyond the right edge and back: the picture follows at once.
+    InsertPicture(200, 100, false);
+    TBaseEditor& editor = Editor();
+    const int y = editor.FirstFigure()->Top + 10;
+    editor.MouseDown(TEditorButton::ebLeft, {editor.FirstFigure()->Left + 10, y});
+    editor.MouseMove(true, {1500, y});
+    EXPECT_EQ(editor.FirstFigure()->Left, 600);
+    editor.MouseMove(true, {1490, y});
+    EXPECT_EQ(editor.FirstFigure()->Left, 590);
+    editor.MouseUp(TEditorButton::ebLeft, {1490, y});
+    EXPECT_EQ(Current<TSlideSequence>().Left, 590);
+}
+
+TEST_F(VisualEditors, FlightPathPointsAreInsertedSelectedPlacedAndDeleted)
+{
+    // A logo of 100 x 50 on a canvas of 1000 x 700; path points are the
+    // figures' top-left corners, drawn through the image centres.
+    InsertPicture(100, 50, true);
+    auto& logo = Current<TLogoSequence>();
+    logo.Path.SetStartX(100);
+    logo.Path.SetStartY(100);
+    logo.Path.SetEndX(700);
+    logo.Path.SetEndY(100);
+    Data->RefreshViews();
+    auto& editor = dynamic_cast<TLogoEditor&>(Editor());
+    const TPoint offset{50, 25};
+    ASSERT_EQ(editor.PathOffset(), offset);
+
+    // A click on the path between start and end inserts a point there and
+    // drags it at once.
+    editor.MouseDown(TEditorButton::ebLeft, {400 + 50, 100 + 25});
+    EXPECT_EQ(editor.Path().Count(), 3);
+    EXPECT_EQ(editor.SelectedPoint(), 1);
+    EXPECT_EQ(editor.SelectedFigure(), nullptr);
+    editor.MouseMove(true, {450, 425});
+    ASSERT_NE(editor.WorkPath(), nullptr);
+    EXPECT_EQ(editor.WorkPath()->Points(1), (TPoint{400, 400}));
+    editor.MouseUp(TEditorButton::ebLeft, {450, 425});
+    EXPECT_EQ(logo.Path.Spline().Count(), 3);
+    EXPECT_EQ(logo.Path.Spline().Points(1), (TPoint{400, 400}));
+    EXPECT_EQ(Frame().CanDeleteFlightPathPoint(), true);
+
+    // Within 7 pixels of the inner point selects it; no new point.
+    auto& again = dynamic_cast<TLogoEditor&>(Editor());
+    again.MouseDown(TEditorButton::ebLeft, {450 + 5, 425 + 4});
+    EXPECT_EQ(again.SelectedPoint(), 1);
+    EXPECT_EQ(again.Path().Count(), 3);
+    again.MouseUp(TEditorButton::ebLeft, {450, 425});
+
+    // A press on the start picture away from the path picks the picture.
+    again.MouseDown(TEditorButton::ebLeft, {105, 140});
+    EXPECT_EQ(again.SelectedPoint(), -1);
+    EXPECT_EQ(again.SelectedFigure(), again.Figures().Items(0));
+    again.MouseUp(TEditorButton::ebLeft, {105, 140});
+
+    // A selected point goes where the right button is released; the press
+    // is ignored. Released outside the canvas, it lands on its edge.
+    again.MouseDown(TEditorButton::ebLeft, {450, 425});
+    again.MouseUp(TEditorButton::ebLeft, {450, 425});
+    again.MouseDown(TEditorButton::ebRight, {600, 200});
+    EXPECT_EQ(again.SelectedPoint(), 1);
+    again.MouseUp(TEditorButton::ebRight, {600, 200});
+    EXPECT_EQ(logo.Path.Spline().Points(1), (TPoint{550, 175}));
+    again.MouseUp(TEditorButton::ebRight, {5000, -30});
+    EXPECT_EQ(logo.Path.Spline().Points(1), (TPoint{999 - 50, 0 - 25}));
+
+    // Centring the selected point puts the logo's centre on the canvas middle.
+    Frame().CenterHorizontally();
+    EXPECT_EQ(logo.Path.Spline().Points(1).X + 50, 500);
+
+    // The only inner point may go; the two ends may not.
+    Data->UpdateActions();
+    EXPECT_TRUE(Data->Action(TEditorAction::acDeleteFlightPathPoint)->isEnabled());
+    Data->Execute(TEditorAction::acDeleteFlightPathPoint);
+    EXPECT_EQ(logo.Path.Spline().Count(), 2);
+    EXPECT_FALSE(Frame().CanDeleteFlightPathPoint());
+}
+
+TEST_F(VisualEditors, DraggingTheStartFigureMovesThePathsEnd)
+{
+    InsertPicture(100, 50, true);
+    auto& logo = Current<TLogoSequence>();
+    logo.Path.SetStartX(100);
+    logo.Path.SetStartY(100);
+    logo.Path.SetEndX(700);
+    logo.Path.SetEndY(400);
+    Data->RefreshViews();
+    Drag(Editor(), {120, 110}, {220, 160});
+    EXPECT_EQ(logo.Path.StartX(), 200);
+    EXPECT_EQ(logo.Path.StartY(), 150);
+    EXPECT_EQ(logo.Path.Spline().Points(0), (TPoint{200, 150}));
+    EXPECT_EQ(logo.Path.EndX(), 700);
+}
+
+TEST_F(VisualEditors, TheScrollBandMovesByHalfTheMouseAtZoomTwoAndCentresAcrossItsStyle)
+{
+    auto& text = Insert<TScrollTextSequence>();
+    text.Text = "Ticker";
+    text.Position = 100;
+    Data->RefreshViews();
+    Zoom(2.0);
+    auto& editor = dynamic_cast<TScrollTextEditor&>(Editor());
+    const TRect band = editor.Band(100);
+    ASSERT_EQ(band.Top, 100);
+    const int y = (band.Top + band.Bottom); // the band's middle at zoom 2
+    Drag(editor, {400, y}, {400, y + 100});
+    EXPECT_EQ(text.Position, 150);
+    // A press outside the band moves nothing.
+    auto& again = dynamic_cast<TScrollTextEditor&>(Editor());
+    Drag(again, {400, 10}, {400, 300});
+    EXPECT_EQ(text.Position, 150);
+    // The horizontal style centres vertically only.
+    EXPECT_FALSE(Frame().CanCenterHorizontally());
+    ASSERT_TRUE(Frame().CanCenterVertically());
+    Frame().CenterVertically();
+    EXPECT_EQ(text.Position, (600 - RectHeight(band)) / 2);
+}
+
+TEST_F(VisualEditors, AMovieGetsItsLengthOnceAndFullScreenMovesItHome)
+{
+    if (!QFileInfo::exists(QString::fromStdString(Fixture("clip.avi"))))
+        GTEST_SKIP() << "run tests/fixtures/make-fixtures.sh";
+    if (qgetenv("QT_MEDIA_BACKEND") == "ffmpeg")
+        GTEST_SKIP() << "the FFmpeg media back end needs a sound device";
+    TScreenSaverProject& project = *Data->Project();
+    const int index = project.AddMovieSequence(-1, Fixture("clip.avi"));
+    auto& movie = dynamic_cast<TMovieSequence&>(*project.Sequences().Items(index));
+    movie.Left = 30;
+    movie.Top = 40;
+    ASSERT_LT(movie.Duration(), 0);
+    Data->SetCurrentSequenceIndex(index);
+    Data->RefreshViews();
+    EXPECT_NEAR(movie.Duration(), 1000, 100);
+    auto& editor = dynamic_cast<TMovieEditor&>(Editor());
+    ASSERT_NE(editor.MovieFigure(), nullptr);
+    EXPECT_EQ(editor.MovieFigure()->BoundsRect(), (TRect{30, 40, 30 + 160, 40 + 120}));
+    // A later selection keeps the stored duration.
+    movie.SetDuration(5000);
+    Data->RefreshViews();
+    EXPECT_EQ(movie.Duration(), 5000);
+    movie.MovieDisplaySize = TMovieDisplaySize::mdsFullScreen;
+    Data->RefreshViews();
+    EXPECT_EQ(movie.Left, 0);
+    EXPECT_EQ(movie.Top, 0);
+    EXPECT_EQ(dynamic_cast<TMovieEditor&>(Editor()).MovieFigure()->BoundsRect(), (TRect{0, 0, 799, 599}));
+}
+
+TEST_F(VisualEditors, AMovieThatCannotBeOpenedSaysSo)
+{
+    if (!QFileInfo::exists(QString::fromStdString(Fixture("broken.avi"))))
+        GTEST_SKIP() << "run tests/fixtures/make-fixtures.sh";
+    test::TDialogAnswers answers;
+    TScreenSaverProject& project = *Data->Project();
+    const int index = project.AddMovieSequence(-1, Fixture("broken.avi"));
+    Data->SetCurrentSequenceIndex(index);
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_NE(answers.Messages[0].find("media file"), std::string::npos);
+    EXPECT_EQ(dynamic_cast<TMovieEditor&>(Editor()).MovieFigure(), nullptr);
+}
+
+TEST_F(VisualEditors, ZoomingKeepsTheScrollPositions)
+{
+    InsertPicture(200, 100, false);
+    Container->show();
+    Zoom(2.0);
+    Container->horizontalScrollBar()->setValue(300);
+    Container->verticalScrollBar()->setValue(200);
+    Zoom(2.0); // a rebuild at the same zoom
+    Data->RefreshSequenceEditor();
+    EXPECT_EQ(Container->horizontalScrollBar()->value(), 300);
+    EXPECT_EQ(Container->verticalScrollBar()->value(), 200);
+}
+
+} // namespace
