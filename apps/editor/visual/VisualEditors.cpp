@@ -77,6 +77,10 @@ TPoint PointOf(const QMouseEvent* e)
     return TPoint{p.x(), p.y()};
 }
 
+// A raster pixel of a platform colour, opaque: the raster is shown as an
+// image without alpha, which some screens take at its word.
+constexpr std::uint32_t Opaque(std::uint32_t color) { return ColorToPixel(color) | 0xFF000000u; }
+
 // Colours of the overlays.
 const QColor kPolygon(128, 128, 128);
 const QColor kCurve(192, 192, 192);
@@ -286,7 +290,7 @@ void TBaseEditor::DrawLabel(QPainter& Painter, const TRect& RasterRect, const QS
 
 void TSlideEditor::DrawFigures()
 {
-    Raster().Clear(ColorToPixel(BackgroundColor));
+    Raster().Clear(Opaque(BackgroundColor));
     TBaseEditor::DrawFigures();
 }
 
@@ -346,11 +350,11 @@ TPoint TFlightPathEditor::PathOffset() const
 void TFlightPathEditor::DrawFigures()
 {
     TDIBRaster& r = Raster();
-    r.FillChecker(r.BoundsRect(), 24, 24, ColorToPixel(0xC0C0C0), ColorToPixel(0xA0A0A0));
+    r.FillChecker(r.BoundsRect(), 24, 24, Opaque(0xC0C0C0), Opaque(0xA0A0A0));
     // The screen, darker, among the margin where the flight may start and end.
     const TRect screen = Intersection(ScreenRect, r.BoundsRect());
     if (!RectEmpty(screen))
-        FillCheckerInside(r, screen, 32, ColorToPixel(0xA0A0A0), ColorToPixel(0x808080));
+        FillCheckerInside(r, screen, 32, Opaque(0xA0A0A0), Opaque(0x808080));
     TBaseEditor::DrawFigures();
 }
 
@@ -546,7 +550,7 @@ void TScrollTextEditor::DrawFigures()
 {
     TBaseEditor::DrawFigures();
     TDIBRaster& r = Raster();
-    r.FillChecker(r.BoundsRect(), 32, 32, ColorToPixel(0xC0C0C0), ColorToPixel(0x808080));
+    r.FillChecker(r.BoundsRect(), 32, 32, Opaque(0xC0C0C0), Opaque(0x808080));
     const TRect band = Band(FPosition);
     const bool vertical = FStyle == TScrollTextStyle::stsLineByLineVertical;
     if (TCanvas* canvas = r.Canvas()) {
@@ -633,7 +637,7 @@ void TMovieEditor::SetMovieRect(const TRect& Rect)
 void TMovieEditor::DrawFigures()
 {
     TDIBRaster& r = Raster();
-    r.FillChecker(r.BoundsRect(), 24, 24, ColorToPixel(0xC0C0C0), ColorToPixel(0xA0A0A0));
+    r.FillChecker(r.BoundsRect(), 24, 24, Opaque(0xC0C0C0), Opaque(0xA0A0A0));
     TBaseEditor::DrawFigures();
 }
 
