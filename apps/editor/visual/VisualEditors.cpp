@@ -493,7 +493,9 @@ void TFlightPathEditor::PaintPath(QPainter& Painter, TBSpline& Path, bool Workin
         return QPoint(c.X, c.Y);
     };
     Painter.save();
-    Painter.setRenderHint(QPainter::Antialiasing, true);
+    // Smooth lines while nothing moves; while a point is dragged the paths
+    // are drawn on every mouse move, plainly.
+    Painter.setRenderHint(QPainter::Antialiasing, !FWorkPath);
     if (Path.Count() >= 2)
         for (int i = 0; i + 1 < Path.Count(); ++i)
             DrawContrastLine(Painter, client(Path.Points(i)), client(Path.Points(i + 1)), 1,
