@@ -44,17 +44,27 @@ endforeach()
 install(FILES "${NOCTEVA_DESKTOP_DATA_DIR}/nocteva-editor.desktop" DESTINATION share/applications)
 install(FILES "${NOCTEVA_DESKTOP_DATA_DIR}/nocteva.xml" DESTINATION share/mime/packages)
 install(FILES "${PROJECT_SOURCE_DIR}/apps/editor/icons/nocteva.svg" DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES "${NOCTEVA_DESKTOP_DATA_DIR}/nocteva.1" "${NOCTEVA_DESKTOP_DATA_DIR}/NoctevantEditor.1"
-  DESTINATION share/man/man1)
 
 set(NOCTEVA_PACKAGE_MAINTAINER "Nocteva developers <packages@nocteva.example>"
   CACHE STRING "The maintainer named in the Debian package")
 
-# The package's documents: the licence (the product's end-user licence
-# agreement, as the setup program shows it) and a changelog, both made from
-# the sources at configure time.
+# The package's documents: the man pages, the licence (the product's
+# end-user licence agreement, as the setup program shows it) and a changelog,
+# all made from the sources at configure time. Man pages and the changelog
+# are compressed as Debian wants them: best compression, no name or time in
+# the header.
 set(docs_dir "${CMAKE_BINARY_DIR}/package-docs")
-file(MAKE_DIRECTORY "${docs_dir}")
+file(MAKE_DIRECTORY "${docs_dir}/man1")
+find_program(GZIP_PROGRAM gzip REQUIRED)
+function(nocteva_gzip file)
+  execute_process(COMMAND "${GZIP_PROGRAM}" -9nkf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+foreach(page nocteva.1 NoctevantEditor.1)
+  configure_file("${NOCTEVA_DESKTOP_DATA_DIR}/${page}" "${docs_dir}/man1/${page}" COPYONLY)
+  nocteva_gzip("${docs_dir}/man1/${page}")
+  install(FILES "${docs_dir}/man1/${page}.gz" DESTINATION share/man/man1)
+endforeach()
 
 # An English text of the dictionary, with its escapes turned into the
 # characters. Read as one string, never as a list: the texts hold semicolons.
@@ -84,6 +94,7 @@ endfunction()
 nocteva_dictionary_english(txtEULA eula)
 nocteva_dictionary_english(txtOpenSourceComponents components)
 string(REPLACE "%s" "${components}" eula "${eula}")
+string(TIMESTAMP copyright_year "%Y" UTC)
 # The licence text as a field of the copyright file: every line indented by
 # one blank, an empty line written as " .".
 string(REPLACE "\n" "\n " eula " ${eula}")
@@ -94,16 +105,15 @@ file(WRITE "${docs_dir}/copyright.new"
   "Upstream-Name: Nocteva\n"
   "\n"
   "Files: *\n"
-  "Copyright: Karvelo\n"
+  "Copyright: ${copyright_year} Karvelo\n"
   "License: Nocteva-EULA\n"
   "\n"
   "License: Nocteva-EULA\n"
   "${eula}\n")
 file(COPY_FILE "${docs_dir}/copyright.new" "${docs_dir}/copyright" ONLY_IF_DIFFERENT)
 
-# A native package: the changelog is changelog.gz, compressed as Debian wants
-# it (best compression, no name or time in the header). Its date is the time
-# of the configuration, or SOURCE_DATE_EPOCH for a reproducible build.
+# A native package: the changelog is changelog.gz. Its date is the time of
+# the configuration, or SOURCE_DATE_EPOCH for a reproducible build.
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${docs_dir}/changelog"
   "nocteva (${PROJECT_VERSION}) unstable; urgency=medium\n"
@@ -111,8 +121,7 @@ file(WRITE "${docs_dir}/changelog"
   "  * Nocteva ${PROJECT_VERSION}.\n"
   "\n"
   " -- ${NOCTEVA_PACKAGE_MAINTAINER}  ${changelog_date}\n")
-find_program(GZIP_PROGRAM gzip REQUIRED)
-execute_process(COMMAND "${GZIP_PROGRAM}" -9nkf "${docs_dir}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+nocteva_gzip("${docs_dir}/changelog")
 install(FILES "${docs_dir}/copyright" "${docs_dir}/changelog.gz" DESTINATION share/doc/nocteva)
 
 # The Debian package.
@@ -129,9 +138,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOCTEVA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The summary is the synopsis; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "compose screensavers from pictures, texts, movies and music
-Nocteva lets anyone compose a screensaver from pictures, logos, scrolling
+  "Nocteva lets anyone compose a screensaver from pictures, logos, scrolling
 and flying texts, movies, particle-wave effects, music and sounds, without
 programming, and hand it to others as one screensaver file or as a setup
 program.

@@ -20,8 +20,9 @@ step() { echo "== $*"; }
 # and must not touch the user's settings.
 unset NOCTEVA_PROGRAM_DIR
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 demo="$source/data/demo/Demo.psc"
 prefix="$work/prefix"
@@ -33,7 +34,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # the manual, the desktop files and the documents (no tests, tools, debug
 # files, libraries or headers).
 unexpected=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort | grep -vxE \
-  'bin/(NoctevantEditor|nocteva)|lib/nocteva/(NoctevantEditor|nocteva)|lib/nocteva/System/(ScreenSaver|Ostrelle)|lib/nocteva/System/PSSSWaves/[^/]+\.psw|lib/nocteva/System/Manual/Nocteva\.html|lib/nocteva/System/Manual/images/[^/]+\.png|share/applications/nocteva-editor\.desktop|share/mime/packages/nocteva\.xml|share/icons/hicolor/scalable/apps/nocteva\.svg|share/man/man1/(nocteva|NoctevantEditor)\.1|share/doc/nocteva/(copyright|changelog\.gz)' \
+  'bin/(NoctevantEditor|nocteva)|lib/nocteva/(NoctevantEditor|nocteva)|lib/nocteva/System/(ScreenSaver|Ostrelle)|lib/nocteva/System/PSSSWaves/[^/]+\.psw|lib/nocteva/System/Manual/Nocteva\.html|lib/nocteva/System/Manual/images/[^/]+\.png|share/applications/nocteva-editor\.desktop|share/mime/packages/nocteva\.xml|share/icons/hicolor/scalable/apps/nocteva\.svg|share/man/man1/(nocteva|NoctevantEditor)\.1\.gz|share/doc/nocteva/(copyright|changelog\.gz)' \
   || true)
 [ -z "$unexpected" ] || fail "unexpected files installed:
 $unexpected"
@@ -74,7 +75,7 @@ desktop-file-validate "$prefix/share/applications/nocteva-editor.desktop"
 # their first bytes.
 mkdir -p "$work/xdg/mime/packages"
 cp "$prefix/share/mime/packages/nocteva.xml" "$work/xdg/mime/packages/"
-update-mime-database "$work/xdg/mime"
+update-mime-database "$work/xdg/mime" >/dev/null
 content_type() { XDG_DATA_DIRS="$work/xdg:/usr/share" gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
 cp "$demo" "$work/Show.psc"
 cp "$demo" "$work/no-extension"
@@ -89,14 +90,15 @@ deb="$work/package/nocteva_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no package $deb"
 
 info=$(dpkg-deb --info "$deb")
-echo "$info" | sed -n '/^ Package:/,$p'
+echo "$info" | grep -E '^ [A-Z][A-Za-z-]*:'
 for field in "Package: nocteva" "Version: $version" "Section: graphics" "Maintainer: " "Description: "; do
   echo "$info" | grep -q "^ $field" || fail "the control data lack \"$field\""
 done
 # The dependencies are computed from the programs' libraries.
 depends=$(echo "$info" | sed -n 's/^ Depends: //p')
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6multimedia6; do
-  echo "$depends" | grep -qE "(^|, )$library( |,|$)" || fail "Depends lacks $library: $depends"
+  echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$library" \
+    || fail "Depends lacks $library: $depends"
 done
 
 contents=$(dpkg-deb --contents "$deb")
@@ -105,7 +107,7 @@ for path in \
   ./usr/lib/nocteva/System/ScreenSaver ./usr/lib/nocteva/System/Ostrelle \
   ./usr/lib/nocteva/System/Manual/Nocteva.html \
   ./usr/share/applications/nocteva-editor.desktop ./usr/share/mime/packages/nocteva.xml \
-  ./usr/share/icons/hicolor/scalable/apps/nocteva.svg ./usr/share/man/man1/nocteva.1 \
+  ./usr/share/icons/hicolor/scalable/apps/nocteva.svg ./usr/share/man/man1/nocteva.1.gz \
   ./usr/share/doc/nocteva/copyright; do
   echo "$contents" | grep -qE " $path( |$)" || fail "the package lacks $path"
 done
