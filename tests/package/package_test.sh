@@ -71,7 +71,7 @@ fi
 
 step "desktop entry and MIME type"
 desktop-file-validate "$prefix/share/applications/nocteva-editor.desktop"
-# The MIME database of the prefix alone, asked about files by name and by
+# The MIME database of the installed type, asked about files by name and by
 # their first bytes.
 mkdir -p "$work/xdg/mime/packages"
 cp "$prefix/share/mime/packages/nocteva.xml" "$work/xdg/mime/packages/"
@@ -83,6 +83,13 @@ cp "$(find "$prefix/lib/nocteva/System/PSSSWaves" -name '*.psw' | head -1)" "$wo
 [ "$(content_type "$work/Show.psc")" = application/x-nocteva-project ] || fail "a .psc file is not a project"
 [ "$(content_type "$work/no-extension")" = application/x-nocteva-project ] || fail "a project without its extension is not recognised by its contents"
 [ "$(content_type "$work/wave-no-extension")" != application/x-nocteva-project ] || fail "a wave file is taken for a project"
+# A double-click on a project starts the editor's entry (found only when its
+# program is on the PATH).
+mkdir -p "$work/xdg/applications"
+cp "$prefix/share/applications/nocteva-editor.desktop" "$work/xdg/applications/"
+update-desktop-database "$work/xdg/applications"
+handler=$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$work/xdg:/usr/share" gio mime application/x-nocteva-project | sed -n 's/^Default application for .*: //p')
+[ "$handler" = nocteva-editor.desktop ] || fail "projects open with \"$handler\", not the editor"
 
 step "cpack -G DEB"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
