@@ -30,8 +30,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/data/manual/Nocteva.html" DESTINATION "${NO
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/manual/images" DESTINATION "${NOCTEVA_INSTALL_SYSTEM_DIR}/Manual"
   FILES_MATCHING PATTERN "*.png")
 
-# bin/ holds relative links, so the tree works under any prefix and moved as
-# a whole.
+# bin/ holds relative links, so the tree works under any prefix and still
+# works when moved as a whole.
 set(links_dir "${CMAKE_BINARY_DIR}/install-links")
 file(MAKE_DIRECTORY "${links_dir}")
 foreach(program NoctevantEditor nocteva)
@@ -68,8 +68,10 @@ endforeach()
 
 # An English text of the dictionary, with its escapes turned into the
 # characters. Read as one string, never as a list: the texts hold semicolons.
+set(dictionary_file "${PROJECT_SOURCE_DIR}/core/translation/Dictionary.translations")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dictionary_file}")
 function(nocteva_dictionary_english key out)
-  file(READ "${PROJECT_SOURCE_DIR}/core/translation/Dictionary.translations" table)
+  file(READ "${dictionary_file}" table)
   string(FIND "${table}" "\n${key}\t" start)
   if(start LESS 0)
     message(FATAL_ERROR "The dictionary has no text ${key}")
