@@ -26,6 +26,10 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # fixtures (small movies and sounds are made with ffmpeg)
   ffmpeg
+  # the Debian package (cpack -G DEB computes its dependencies with
+  # dpkg-shlibdeps) and its checks: the desktop entry, the MIME type (asked
+  # through gio), lintian
+  dpkg-dev file desktop-file-utils shared-mime-info libglib2.0-bin lintian
 )
 
 SUDO=""

@@ -1,5 +1,6 @@
 #include "apps/cli/CliCommand.h"
 
+#include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
@@ -39,7 +40,8 @@ void PrintOverview(std::ostream& out)
         out << "  " << command->Name << std::string(width - command->Name.size() + 2, ' ') << command->Summary
             << '\n';
     out << "\n"
-           "Run \"nocteva COMMAND --help\" for the arguments of a command.\n";
+           "Run \"nocteva COMMAND --help\" for the arguments of a command,\n"
+           "\"nocteva --version\" for the version.\n";
 }
 
 } // namespace
@@ -72,6 +74,10 @@ int RunCli(const std::vector<std::string>& args, const TCliContext& context)
             return ExitUsage;
         }
         PrintOverview(context.Out);
+        return ExitOk;
+    }
+    if (name == "--version") {
+        context.Out << "nocteva " << ProgramVersion() << '\n';
         return ExitOk;
     }
     const TCliCommand* command = FindCommand(name);
