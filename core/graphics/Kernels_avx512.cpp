@@ -236,21 +236,36 @@ inline __m512i ShiftedRegister(const std::uint32_t* src, std::int64_t width, std
     return out;
 }
 
+// Sixteen lane bits from memory straight into a mask register: through a
+// general register the move would take the port the permutes and blends
+// need.
+inline __mmask16 LoadMask(const std::uint16_t* bits)
+{
+    __mmask16 k;
+    asm("kmovw %1, %0" : "=k"(k) : "m"(*bits));
+    return k;
+}
+
 // The same for a group of at most K rows, with exactly K whole loads (rows
 // K - 1 below the group's first must lie in the picture) and their lanes
 // blended in: no branch that changes from group to group, and a plain load
-// with a blend costs less than a masked load.
+// with a blend costs less than a masked load. From is the register in the
+// group's first row, rowBytes the length of a row in bytes.
+template <int K>
+inline __m512i ShiftedRegisterAt(const char* from, std::int64_t rowBytes, const TShiftGroup& s)
+{
+    __m512i out = _mm512_load_si512(from);
+#pragma GCC unroll 8
+    for (int k = 1; k < K; ++k)
+        out = _mm512_mask_blend_epi32(LoadMask(&s.Lanes[k]), out, _mm512_load_si512(from + k * rowBytes));
+    return out;
+}
+
 template <int K>
 inline __m512i ShiftedRegisterOf(const std::uint32_t* src, std::int64_t width, std::int64_t y, std::int64_t j,
                                  const TShiftGroup& s)
 {
-    const std::intptr_t from = reinterpret_cast<std::intptr_t>(src) + ((y + s.Low) * width + j * 16) * 4;
-    __m512i out = _mm512_load_si512(reinterpret_cast<const void*>(from));
-#pragma GCC unroll 8
-    for (int k = 1; k < K; ++k)
-        out = _mm512_mask_blend_epi32(static_cast<__mmask16>(s.Lanes[k]), out,
-                                      _mm512_load_si512(reinterpret_cast<const void*>(from + k * width * 4)));
-    return out;
+    return ShiftedRegisterAt<K>(reinterpret_cast<const char*>(src + ((y + s.Low) * width + j * 16)), width * 4, s);
 }
 
 // A shifted map from aligned source registers: every register of source
@@ -309,6 +324,7 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
         return ShiftedRegisterOf<K>(src, width, sy, j, s);
     };
     const std::size_t band = std::clamp<std::size_t>(ringRows, 1, RingBand);
+    const std::int64_t rowBytes = width * 4;
     TBandRow rows[RingBand];
     for (std::size_t y0 = 0; y0 < h; y0 += band) {
         const std::size_t y1 = std::min(y0 + band, h);
@@ -387,11 +403,22 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
             for (std::size_t k = 0; k < taken; ++k) {
                 TBandRow& r = rows[k];
                 const std::size_t a = std::max(from, r.First), b = std::min(to, r.End);
+                if (a >= b)
+                    continue;
+                // The source register after the first of each destination
+                // register and its group, stepped along.
+                const auto j = static_cast<std::int64_t>(a) + r.Q + 1;
+                const TShiftGroup* group = r.Row + j;
+                const char* source = reinterpret_cast<const char*>(src + (r.Y * width + j * 16));
                 __m512i low = r.Low;
-                for (std::size_t g = a; g < b; ++g) {
+                const __m512i take = r.Take;
+                for (std::size_t g = a; g < b; ++g, ++group, source += 64) {
                     __builtin_prefetch(r.Fetch + g * 16);
-                    const __m512i high = pick(r.Row, r.Y, static_cast<std::int64_t>(g) + r.Q + 1);
-                    _mm512_storeu_si512(r.Out + g * 16, _mm512_permutex2var_epi32(low, r.Take, high));
+                    const __m512i high =
+                        __builtin_expect(group->Rows > K, 0)
+                            ? ShiftedRegister(src, width, r.Y, static_cast<std::int64_t>(g) + r.Q + 1, *group)
+                            : ShiftedRegisterAt<K>(source + group->Low * rowBytes, rowBytes, *group);
+                    _mm512_storeu_si512(r.Out + g * 16, _mm512_permutex2var_epi32(low, take, high));
                     low = high;
                 }
                 r.Low = low;
