@@ -404,8 +404,11 @@ void TTranslationMap::ExecuteSmoothFaded(TDIBRaster& Raster, TDIBRaster& Scratch
         return;
     }
     const auto lead = static_cast<std::size_t>(FRingLead);
-    FRing.resize((lead + 2) * w);
-    TSmoothRing ring{Raster.Bits(), FRing.data(), w, h, lead + 2, lead, Shift};
+    // Finishing row t - lead reads the map's rows from t - lead - 1; the
+    // kernel may have made rows beyond t by then.
+    const std::size_t ringRows = lead + 2 + (shifted ? k.ShiftedRingAhead : 0);
+    FRing.resize(ringRows * w);
+    TSmoothRing ring{Raster.Bits(), FRing.data(), w, h, ringRows, lead, Shift};
     if (shifted) {
         const TShiftedMap map{w,
                               h,

@@ -149,10 +149,15 @@ struct TGraphicsKernels {
                              std::uint32_t* dest) = nullptr;
     // TranslateShifted row by row into a ring of ringRows rows (destination
     // row y at dest + (y % ringRows) * Width), calling rowDone (when not
-    // null) after each row y, so that a caller takes each row while it is
-    // in the cache: the same words. Null where TranslateShifted is.
+    // null) for each row y in turn once it is complete, so that a caller
+    // takes each row while it is in the cache: the same words. Null where
+    // TranslateShifted is.
     void (*TranslateShiftedRing)(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                                  std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context) = nullptr;
+    // The most rows beyond row y that TranslateShiftedRing may have written
+    // when it calls rowDone for y (never more than ringRows - 1): a caller
+    // that still reads rows before y keeps that many more in its ring.
+    std::size_t ShiftedRingAhead = 0;
     // The translation of a whole separable map.
     void (*TranslateSeparable)(const std::uint32_t* src, const TSeparableMap& separable, std::uint32_t* dest) = nullptr;
     // Fills the window steps of a map, as PlanWindows does (the same steps);

@@ -236,21 +236,36 @@ inline __m512i ShiftedRegister(const std::uint32_t* src, std::int64_t width, std
     return out;
 }
 
+// Sixteen lane bits from memory straight into a mask register: through a
+// general register the move would take the port the permutes and blends
+// need.
+inline __mmask16 LoadMask(const std::uint16_t* bits)
+{
+    __mmask16 k;
+    asm("kmovw %1, %0" : "=k"(k) : "m"(*bits));
+    return k;
+}
+
 // The same for a group of at most K rows, with exactly K whole loads (rows
 // K - 1 below the group's first must lie in the picture) and their lanes
 // blended in: no branch that changes from group to group, and a plain load
-// with a blend costs less than a masked load.
+// with a blend costs less than a masked load. From is the register in the
+// group's first row, rowBytes the length of a row in bytes.
+template <int K>
+inline __m512i ShiftedRegisterAt(const char* from, std::int64_t rowBytes, const TShiftGroup& s)
+{
+    __m512i out = _mm512_load_si512(from);
+#pragma GCC unroll 8
+    for (int k = 1; k < K; ++k)
+        out = _mm512_mask_blend_epi32(LoadMask(&s.Lanes[k]), out, _mm512_load_si512(from + k * rowBytes));
+    return out;
+}
+
 template <int K>
 inline __m512i ShiftedRegisterOf(const std::uint32_t* src, std::int64_t width, std::int64_t y, std::int64_t j,
                                  const TShiftGroup& s)
 {
-    const std::intptr_t from = reinterpret_cast<std::intptr_t>(src) + ((y + s.Low) * width + j * 16) * 4;
-    __m512i out = _mm512_load_si512(reinterpret_cast<const void*>(from));
-#pragma GCC unroll 8
-    for (int k = 1; k < K; ++k)
-        out = _mm512_mask_blend_epi32(static_cast<__mmask16>(s.Lanes[k]), out,
-                                      _mm512_load_si512(reinterpret_cast<const void*>(from + k * width * 4)));
-    return out;
+    return ShiftedRegisterAt<K>(reinterpret_cast<const char*>(src + ((y + s.Low) * width + j * 16)), width * 4, s);
 }
 
 // A shifted map from aligned source registers: every register of source
@@ -262,6 +277,26 @@ inline __m512i ShiftedRegisterOf(const std::uint32_t* src, std::int64_t width, s
 // the picture and columns whose sources do (mirrored) follow the map.
 // Inside the picture, groups of up to K rows (nearly all) take K loads each;
 // the few deeper ones are read row by row.
+// What a band of rows keeps of each row taken between the borders: its
+// groups, where its registers start in the source, the permute of its
+// column shift, its slot, the registers between the borders and the source
+// register last picked.
+struct TBandRow {
+    const TShiftGroup* Row;
+    const std::uint32_t* Fetch;
+    std::int64_t Y, Q;
+    __m512i Take, Low;
+    std::uint32_t* Out;
+    std::size_t First, End;
+};
+
+// The rows are made in bands of up to RingBand rows (no more than the ring
+// holds), each band in strips of StripRegisters registers across all its
+// rows before the next strip: a strip's source registers stay in the
+// first-level cache for the rows below that read them again, where whole
+// rows of a band would not. A band's rows are announced once it is done.
+constexpr std::size_t RingBand = 8, StripRegisters = 16;
+
 template <int K>
 void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* map, const TShiftedMap& shifted,
                                 std::uint32_t* dest, std::size_t ringRows, TRowDone rowDone, void* context)
@@ -282,87 +317,116 @@ void TranslateShiftedRowsAvx512(const std::uint32_t* src, const std::int32_t* ma
         maxEnd = std::max({maxEnd, std::int64_t(s.Low) + s.Rows, std::int64_t(s.Low) + K});
     }
     auto inside = [&](std::int64_t y) { return !over && y + minLow >= 0 && y + maxEnd <= height; };
-    for (std::size_t y = 0; y < h; ++y) {
-        const auto sy = static_cast<std::int64_t>(y);
-        const std::uint32_t* fetch = simd::ShiftedFetchRow(src, shifted, y);
-        const std::int64_t dx = shifted.ColumnShift[y];
-        const TShiftGroup* row = shifted.Groups + static_cast<std::size_t>(dx - shifted.LeastShift) * groups;
-        // Destination register g takes lanes m.. of source register g + q
-        // and lanes ..m - 1 of the next.
-        const std::int64_t q = dx >= 0 ? dx / 16 : -((15 - dx) / 16);
-        const std::int64_t m = dx - 16 * q;
-        const __m512i take = _mm512_add_epi32(iota, _mm512_set1_epi32(static_cast<int>(m)));
-        auto whole = [&](std::int64_t j) {
-            if (j < 0 || j >= lines)
-                return false;
-            const TShiftGroup& s = row[j];
-            return s.Rows != 0 && sy + s.Low >= 0 && sy + s.Low + s.Rows <= height;
-        };
-        auto pick = [&](std::int64_t j) {
-            const TShiftGroup& s = row[j];
-            if (__builtin_expect(s.Rows > K, 0))
-                return ShiftedRegister(src, width, sy, j, s);
-            return ShiftedRegisterOf<K>(src, width, sy, j, s);
-        };
-        std::uint32_t* out = dest + (y % ringRows) * w;
-        // Rows all of whose registers lie in the picture take the registers
-        // between the borders without a test each.
-        if (inside(sy)) {
-            const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(-q, 0, lines));
-            const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(lines - 1 - q, 0, lines));
-            if (first < end) {
-                const std::int32_t* rowMap = map + y * w;
-                __m512i low = pick(static_cast<std::int64_t>(first) + q);
-                // The register before the first takes its last lanes from
-                // source register 0 and the others, whose sources lie left
-                // of the picture, from the map; those before it all.
-                if (first > 0) {
-                    const std::size_t g = first - 1;
-                    simd::GatherFew<simd::Avx512>(src, rowMap, out, g * 16);
-                    const auto outside = static_cast<__mmask16>((1u << (16 - m)) - 1);
-                    _mm512_storeu_si512(out + g * 16, _mm512_mask_i32gather_epi32(
-                                                          _mm512_permutex2var_epi32(low, take, low), outside,
-                                                          _mm512_loadu_si512(rowMap + g * 16), src, 1));
+    auto pick = [&](const TShiftGroup* row, std::int64_t sy, std::int64_t j) {
+        const TShiftGroup& s = row[j];
+        if (__builtin_expect(s.Rows > K, 0))
+            return ShiftedRegister(src, width, sy, j, s);
+        return ShiftedRegisterOf<K>(src, width, sy, j, s);
+    };
+    const std::size_t band = std::clamp<std::size_t>(ringRows, 1, RingBand);
+    const std::int64_t rowBytes = width * 4;
+    TBandRow rows[RingBand];
+    for (std::size_t y0 = 0; y0 < h; y0 += band) {
+        const std::size_t y1 = std::min(y0 + band, h);
+        std::size_t taken = 0;
+        for (std::size_t y = y0; y < y1; ++y) {
+            const auto sy = static_cast<std::int64_t>(y);
+            const std::uint32_t* fetch = simd::ShiftedFetchRow(src, shifted, y);
+            const std::int64_t dx = shifted.ColumnShift[y];
+            const TShiftGroup* row = shifted.Groups + static_cast<std::size_t>(dx - shifted.LeastShift) * groups;
+            // Destination register g takes lanes m.. of source register g + q
+            // and lanes ..m - 1 of the next.
+            const std::int64_t q = dx >= 0 ? dx / 16 : -((15 - dx) / 16);
+            const std::int64_t m = dx - 16 * q;
+            const __m512i take = _mm512_add_epi32(iota, _mm512_set1_epi32(static_cast<int>(m)));
+            std::uint32_t* out = dest + (y % ringRows) * w;
+            // Rows all of whose registers lie in the picture take the
+            // registers between the borders without a test each, in strips.
+            if (inside(sy)) {
+                const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(-q, 0, lines));
+                const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(lines - 1 - q, 0, lines));
+                if (first < end) {
+                    const std::int32_t* rowMap = map + y * w;
+                    const __m512i low = pick(row, sy, static_cast<std::int64_t>(first) + q);
+                    // The register before the first takes its last lanes from
+                    // source register 0 and the others, whose sources lie left
+                    // of the picture, from the map; those before it all.
+                    if (first > 0) {
+                        const std::size_t g = first - 1;
+                        simd::GatherFew<simd::Avx512>(src, rowMap, out, g * 16);
+                        const auto outside = static_cast<__mmask16>((1u << (16 - m)) - 1);
+                        _mm512_storeu_si512(out + g * 16, _mm512_mask_i32gather_epi32(
+                                                              _mm512_permutex2var_epi32(low, take, low), outside,
+                                                              _mm512_loadu_si512(rowMap + g * 16), src, 1));
+                    }
+                    // Likewise at the right end: the register at the end takes
+                    // its first lanes from the last source register.
+                    if (end < groups) {
+                        const __m512i last = pick(row, sy, static_cast<std::int64_t>(end) + q);
+                        const auto outside = static_cast<__mmask16>(0xFFFFu << (16 - m));
+                        _mm512_storeu_si512(out + end * 16, _mm512_mask_i32gather_epi32(
+                                                                _mm512_permutex2var_epi32(last, take, last), outside,
+                                                                _mm512_loadu_si512(rowMap + end * 16), src, 1));
+                        simd::GatherFew<simd::Avx512>(src, rowMap + (end + 1) * 16, out + (end + 1) * 16,
+                                                      w - (end + 1) * 16);
+                    }
+                    rows[taken++] = {row, fetch, sy, q, take, low, out, first, end};
+                    continue;
                 }
-                for (std::size_t g = first; g < end; ++g) {
-                    __builtin_prefetch(fetch + g * 16);
-                    const __m512i high = pick(static_cast<std::int64_t>(g) + q + 1);
-                    _mm512_storeu_si512(out + g * 16, _mm512_permutex2var_epi32(low, take, high));
+            }
+            auto whole = [&](std::int64_t j) {
+                if (j < 0 || j >= lines)
+                    return false;
+                const TShiftGroup& s = row[j];
+                return s.Rows != 0 && sy + s.Low >= 0 && sy + s.Low + s.Rows <= height;
+            };
+            std::int64_t held = -1;
+            __m512i low = _mm512_setzero_si512();
+            for (std::size_t g = 0; g < groups; ++g) {
+                __builtin_prefetch(fetch + g * 16);
+                const std::int64_t j = static_cast<std::int64_t>(g) + q;
+                if (!whole(j) || !whole(j + 1)) {
+                    simd::GatherFew<simd::Avx512>(src, map + y * w + g * 16, out + g * 16, 16);
+                    continue;
+                }
+                if (held != j)
+                    low = ShiftedRegister(src, width, sy, j, row[j]);
+                const __m512i high = ShiftedRegister(src, width, sy, j + 1, row[j + 1]);
+                _mm512_storeu_si512(out + g * 16, _mm512_permutex2var_epi32(low, take, high));
+                low = high;
+                held = j + 1;
+            }
+            Translate_ref(src, map + y * w + groups * 16, nullptr, out + groups * 16, w - groups * 16);
+        }
+        for (std::size_t from = 0; from < groups; from += StripRegisters) {
+            const std::size_t to = std::min(from + StripRegisters, groups);
+            for (std::size_t k = 0; k < taken; ++k) {
+                TBandRow& r = rows[k];
+                const std::size_t a = std::max(from, r.First), b = std::min(to, r.End);
+                if (a >= b)
+                    continue;
+                // The source register after the first of each destination
+                // register and its group, stepped along.
+                const auto j = static_cast<std::int64_t>(a) + r.Q + 1;
+                const TShiftGroup* group = r.Row + j;
+                const char* source = reinterpret_cast<const char*>(src + (r.Y * width + j * 16));
+                __m512i low = r.Low;
+                const __m512i take = r.Take;
+                for (std::size_t g = a; g < b; ++g, ++group, source += 64) {
+                    __builtin_prefetch(r.Fetch + g * 16);
+                    const __m512i high =
+                        __builtin_expect(group->Rows > K, 0)
+                            ? ShiftedRegister(src, width, r.Y, static_cast<std::int64_t>(g) + r.Q + 1, *group)
+                            : ShiftedRegisterAt<K>(source + group->Low * rowBytes, rowBytes, *group);
+                    _mm512_storeu_si512(r.Out + g * 16, _mm512_permutex2var_epi32(low, take, high));
                     low = high;
                 }
-                // Likewise at the right end: the register at the end takes
-                // its first lanes from the last source register.
-                if (end < groups) {
-                    const auto outside = static_cast<__mmask16>(0xFFFFu << (16 - m));
-                    _mm512_storeu_si512(out + end * 16, _mm512_mask_i32gather_epi32(
-                                                            _mm512_permutex2var_epi32(low, take, low), outside,
-                                                            _mm512_loadu_si512(rowMap + end * 16), src, 1));
-                    simd::GatherFew<simd::Avx512>(src, rowMap + (end + 1) * 16, out + (end + 1) * 16, w - (end + 1) * 16);
-                }
-                if (rowDone)
-                    rowDone(context, y);
-                continue;
+                r.Low = low;
             }
         }
-        std::int64_t held = -1;
-        __m512i low = _mm512_setzero_si512();
-        for (std::size_t g = 0; g < groups; ++g) {
-            __builtin_prefetch(fetch + g * 16);
-            const std::int64_t j = static_cast<std::int64_t>(g) + q;
-            if (!whole(j) || !whole(j + 1)) {
-                simd::GatherFew<simd::Avx512>(src, map + y * w + g * 16, out + g * 16, 16);
-                continue;
-            }
-            if (held != j)
-                low = ShiftedRegister(src, width, sy, j, row[j]);
-            const __m512i high = ShiftedRegister(src, width, sy, j + 1, row[j + 1]);
-            _mm512_storeu_si512(out + g * 16, _mm512_permutex2var_epi32(low, take, high));
-            low = high;
-            held = j + 1;
-        }
-        Translate_ref(src, map + y * w + groups * 16, nullptr, out + groups * 16, w - groups * 16);
         if (rowDone)
-            rowDone(context, y);
+            for (std::size_t y = y0; y < y1; ++y)
+                rowDone(context, y);
     }
 }
 
@@ -554,6 +618,7 @@ const TGraphicsKernels& KernelsAvx512()
         .PlanTranslate = PlanTranslateAvx512,
         .TranslateShifted = TranslateShiftedAvx512,
         .TranslateShiftedRing = TranslateShiftedRingAvx512,
+        .ShiftedRingAhead = RingBand - 1,
         .TranslateSeparable = TranslateSeparableAvx512,
         .PlanWindows = PlanWindowsAvx512,
         .TranslateWindows = TranslateWindowsAvx512,

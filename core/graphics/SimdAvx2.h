@@ -55,9 +55,10 @@ struct Avx2 {
     // Adjacent signed 16-bit products summed into 32 bits.
     static Reg MaddPairs16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
     static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
-    // (a ^ b) & mask, ~(a & b) & mask
-    static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm256_and_si256(_mm256_xor_si256(a, b), mask); }
-    static Reg AndNotBoth(Reg a, Reg b, Reg mask) { return _mm256_andnot_si256(_mm256_and_si256(a, b), mask); }
+    // a | (b ^ c)
+    static Reg OrXor(Reg a, Reg b, Reg c) { return _mm256_or_si256(a, _mm256_xor_si256(b, c)); }
+    // (a - b) byte by byte, the fourth byte of every pixel cleared.
+    static Reg SubRgb8(Reg a, Reg b) { return _mm256_and_si256(_mm256_sub_epi8(a, b), _mm256_set1_epi32(0x00FFFFFF)); }
     // Byte averages rounded up.
     static Reg AvgUp8(Reg a, Reg b) { return _mm256_avg_epu8(a, b); }
     static Reg Sub8(Reg a, Reg b) { return _mm256_sub_epi8(a, b); }

@@ -59,9 +59,11 @@ struct Avx512 {
     // Adjacent signed 16-bit products summed into 32 bits.
     static Reg MaddPairs16(Reg a, Reg b) { return _mm512_madd_epi16(a, b); }
     static Reg Xor(Reg a, Reg b) { return _mm512_xor_si512(a, b); }
-    // (a ^ b) & mask, ~(a & b) & mask: one instruction each.
-    static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm512_ternarylogic_epi32(a, b, mask, 0x28); }
-    static Reg AndNotBoth(Reg a, Reg b, Reg mask) { return _mm512_ternarylogic_epi32(a, b, mask, 0x2A); }
+    // a | (b ^ c) in one instruction.
+    static Reg OrXor(Reg a, Reg b, Reg c) { return _mm512_ternarylogic_epi32(a, b, c, 0xF6); }
+    // (a - b) byte by byte, the fourth byte of every pixel cleared: one
+    // subtraction that zeroes those bytes by its mask.
+    static Reg SubRgb8(Reg a, Reg b) { return _mm512_maskz_sub_epi8(0x7777777777777777ULL, a, b); }
     // Byte averages rounded up.
     static Reg AvgUp8(Reg a, Reg b) { return _mm512_avg_epu8(a, b); }
     static Reg Sub8(Reg a, Reg b) { return _mm512_sub_epi8(a, b); }

@@ -166,20 +166,20 @@ void Blend(const std::uint32_t* a, const std::uint32_t* b, const std::uint8_t* w
     Blend_ref(a + i, b + i, weights + i, dest + i, count - i);
 }
 
-// floor((u + d + l + r) / 4) byte by byte, from rounding-up byte averages
-// and an exact correction of the lost low bits. With g = floor((u + d) / 2)
-// and h = floor((l + r) / 2), the result is floor((g + h + e) / 2), e being 1
-// when both pair sums are odd; that is avg(g, h) rounded up, less one where
-// g + h is odd and e is 0. Floor averages are rounded-up averages less the
-// low bit of the pair's exclusive or.
+// floor((u + d + l + r) / 4) byte by byte, the fourth byte of every pixel
+// 0, from rounding-up byte averages and an exact correction of their lost
+// low bits. With A = ceil((u + d) / 2), B = ceil((l + r) / 2) and S = A + B,
+// the sum is 2S - e1 - e2 (e1, e2 the low bits of u ^ d and l ^ r); its
+// quarter is floor(S / 2) when both are 0, and ceil(S / 2) - 1 otherwise.
+// Either way that is ceil(S / 2) less one where e1, e2 or the low bit of
+// A ^ B is set (S odd). Checked against the sum for all 2^32 inputs.
 template <class V>
 inline typename V::Reg QuarterSum8(typename V::Reg u, typename V::Reg d, typename V::Reg l, typename V::Reg r,
                                    typename V::Reg ones)
 {
-    const auto oddUd = V::Xor(u, d), oddLr = V::Xor(l, r);
-    const auto g = V::Sub8(V::AvgUp8(u, d), V::And(oddUd, ones));
-    const auto h = V::Sub8(V::AvgUp8(l, r), V::And(oddLr, ones));
-    return V::Sub8(V::AvgUp8(g, h), V::XorAnd(g, h, V::AndNotBoth(oddUd, oddLr, ones)));
+    const auto a = V::AvgUp8(u, d), b = V::AvgUp8(l, r);
+    const auto odd = V::OrXor(V::OrXor(V::Xor(u, d), l, r), a, b);
+    return V::SubRgb8(V::AvgUp8(a, b), V::And(odd, ones));
 }
 
 // The middle row is read once, aligned, and its left and right neighbours
@@ -206,7 +206,6 @@ inline void SmoothRun(const std::uint32_t* src, std::uint32_t* dest, std::size_t
         i += (P - misaligned) % P;
         reference(begin, i);
         const R ones = V::Set32(0x01010101);
-        [[maybe_unused]] const R rgb = V::Set32(0x00FFFFFF);
         [[maybe_unused]] const auto s = V::Count(shift);
         // src and dest share their alignment in practice (rasters start on
         // cache lines); streaming needs dest + i on a register boundary. A
@@ -231,7 +230,7 @@ inline void SmoothRun(const std::uint32_t* src, std::uint32_t* dest, std::size_t
             if constexpr (Faded)
                 Put<V>(dest + i, FadeRegister<V>(smoothed, s), stream);
             else
-                Put<V>(dest + i, V::And(smoothed, rgb), stream);
+                Put<V>(dest + i, smoothed, stream);
             prev = cur;
             cur = next;
         }
@@ -257,11 +256,10 @@ void SmoothFade(const std::uint32_t* src, std::uint32_t* dest, std::size_t begin
 
 // The fade of the colour bytes by a shift known at compile time, in bytes:
 // ((v << S) - v) >> S is v - ceil(v / 2^S), and ceil(v / 2^S) is S halvings
-// rounding up (averages with 0). The fourth byte becomes 0.
+// rounding up (averages with 0). The fourth byte of v must be 0.
 template <class V, int S>
-inline typename V::Reg FadeBytes(typename V::Reg p, typename V::Reg rgb)
+inline typename V::Reg FadeBytes(typename V::Reg v)
 {
-    const auto v = V::And(p, rgb);
     if constexpr (S == 0)
         return V::Zero();
     auto c = V::AvgUp8(v, V::Zero());
@@ -283,9 +281,8 @@ void SmoothFadeRowOf(const std::uint32_t* up, const std::uint32_t* mid, const st
     if (count < 2 * P)
         return SmoothFadeRow_ref(up, mid, down, dest, count, S);
     const R ones = V::Set32(0x01010101);
-    const R rgb = V::Set32(0x00FFFFFF);
     auto put = [&](std::size_t x, R l, R r) {
-        V::Store(dest + x, FadeBytes<V, S>(QuarterSum8<V>(V::Load(up + x), V::Load(down + x), l, r, ones), rgb));
+        V::Store(dest + x, FadeBytes<V, S>(QuarterSum8<V>(V::Load(up + x), V::Load(down + x), l, r, ones)));
     };
     put(0, V::Load(mid - 1), V::Load(mid + 1));
     std::size_t x = (P - (reinterpret_cast<std::uintptr_t>(dest) / 4) % P) % P;

@@ -42,9 +42,10 @@ struct Sse2 {
     // Adjacent signed 16-bit products summed into 32 bits.
     static Reg MaddPairs16(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
     static Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
-    // (a ^ b) & mask, ~(a & b) & mask
-    static Reg XorAnd(Reg a, Reg b, Reg mask) { return _mm_and_si128(_mm_xor_si128(a, b), mask); }
-    static Reg AndNotBoth(Reg a, Reg b, Reg mask) { return _mm_andnot_si128(_mm_and_si128(a, b), mask); }
+    // a | (b ^ c)
+    static Reg OrXor(Reg a, Reg b, Reg c) { return _mm_or_si128(a, _mm_xor_si128(b, c)); }
+    // (a - b) byte by byte, the fourth byte of every pixel cleared.
+    static Reg SubRgb8(Reg a, Reg b) { return _mm_and_si128(_mm_sub_epi8(a, b), _mm_set1_epi32(0x00FFFFFF)); }
     // Byte averages rounded up.
     static Reg AvgUp8(Reg a, Reg b) { return _mm_avg_epu8(a, b); }
     static Reg Sub8(Reg a, Reg b) { return _mm_sub_epi8(a, b); }

@@ -225,7 +225,9 @@ TEST(TranslationMapTest, MapSmoothedAndFadedInPlaceGivesTheWordsOfTheThreeSteps)
     // smoothing back and the fade, at every level: waved maps whose rows
     // read a few rows above them (the ring) and far above (through the
     // scratch raster), widths with columns beyond the last register and
-    // narrow pictures, a zoom, the identity and every fade.
+    // narrow pictures, a picture several strips wide whose height is no
+    // whole number of bands (rows made ahead of the finished ones), a zoom,
+    // the identity and every fade.
     const TSimdLevel before = CurrentSimdLevel();
     struct Case {
         int w, h;
@@ -233,7 +235,8 @@ TEST(TranslationMapTest, MapSmoothedAndFadedInPlaceGivesTheWordsOfTheThreeSteps)
         const char* style;
     };
     for (const Case c : {Case{64, 48, 5, 6, "waved"}, Case{50, 30, 2, 20, "waved"}, Case{160, 40, 30, 3, "waved"},
-                         Case{322, 24, 4, 9, "waved"}, Case{2, 6, 1, 1, "waved"}, Case{6, 4, 1, 1, "waved"},
+                         Case{322, 24, 4, 9, "waved"}, Case{400, 45, 3, 8, "waved"}, Case{2, 6, 1, 1, "waved"},
+                         Case{6, 4, 1, 1, "waved"},
                          Case{96, 32, 0.2f, 0, "zoom"}, Case{70, 20, 0, 0, "identity"}})
         for (TSimdLevel level : AvailableSimdLevels())
             for (int shift : {0, 1, 3, 8}) {

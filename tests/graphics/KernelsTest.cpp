@@ -172,7 +172,8 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
     // taken from the map), widths with and without a tail beyond the last
     // 16 columns, and a source on a cache line or one pixel past it; a wide
     // picture whose row shifts are flat but for one steep column (the few
-    // deep registers among many shallow ones).
+    // deep registers among many shallow ones); a picture several strips of
+    // registers wide and no whole number of bands of rows high.
     const auto shifted = K().TranslateShifted;
     if (!shifted)
         GTEST_SKIP() << "this level takes the map throughout";
@@ -189,7 +190,7 @@ TEST_P(KernelsTest, TranslateShiftedEqualsTheMapItWasBuiltFrom)
     };
     const Case cases[] = {{64, 40, 5, 0.2, 3},  {64, 40, 12, 0.9, 20}, {50, 30, 3, 0.1, 30},
                           {160, 24, 9, 0.05, 9}, {32, 12, 0, 0, 0},     {96, 20, 30, 2.5, 100},
-                          {1600, 24, 0, 0, 9, true}};
+                          {1600, 24, 0, 0, 9, true}, {720, 45, 7, 0.05, 12}};
     for (const Case& c : cases)
         for (std::size_t misalign : {0, 1}) {
             std::vector<std::int32_t> rowShift(c.w), columnShift(c.h);
