@@ -8,6 +8,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/SetupInstall.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/Progress.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/FormTables.h"
 #include "core/translation/GUITranslator.h"
@@ -104,17 +105,43 @@ TdatEditor::TdatEditor(TEditorViews& views, TEditorDialogs dialogs, QObject* par
     for (const TEditorActionInfo& info : EditorActions()) {
         auto* action = new QAction(this);
         action->setObjectName(QLatin1String(info.Name));
-        if (info.Action == TEditorAction::acUndo)
-            action->setShortcuts(QKeySequence::Undo);
-        else if (info.Action == TEditorAction::acRedo)
-            action->setShortcuts(QKeySequence::Redo);
+        action->setShortcuts(EditorShortcuts(info.Action));
         const TEditorAction which = info.Action;
         connect(action, &QAction::triggered, this, [this, which] { Execute(which); });
         FActions[static_cast<std::size_t>(info.Action)] = action;
     }
     gtDatamodTranslator->Translate();
     FPersonalInfo->LoadFromRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    FRecentFiles.Load();
     UpdateActions();
+}
+
+QList<QKeySequence> EditorShortcuts(TEditorAction action)
+{
+    using A = TEditorAction;
+    // The desktop's keys; where its theme has none, the common one.
+    const auto standard = [](QKeySequence::StandardKey key, const char* common) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        if (keys.isEmpty())
+            keys << QKeySequence(QString::fromLatin1(common), QKeySequence::PortableText);
+        return keys;
+    };
+    switch (action) {
+    case A::acNew: return standard(QKeySequence::New, "Ctrl+N");
+    case A::acOpenProject: return standard(QKeySequence::Open, "Ctrl+O");
+    case A::acSaveProject: return standard(QKeySequence::Save, "Ctrl+S");
+    case A::acSaveProjectAs: return standard(QKeySequence::SaveAs, "Ctrl+Shift+S");
+    case A::acQuit: return standard(QKeySequence::Quit, "Ctrl+Q");
+    case A::acDeleteSequence: return standard(QKeySequence::Delete, "Del");
+    case A::acUndo: return standard(QKeySequence::Undo, "Ctrl+Z");
+    case A::acRedo: return standard(QKeySequence::Redo, "Ctrl+Shift+Z");
+    // The enlarging action is the one the texts call "Zoom Out".
+    case A::acZoomOut: return standard(QKeySequence::ZoomIn, "Ctrl++");
+    case A::acZoomIn: return standard(QKeySequence::ZoomOut, "Ctrl+-");
+    case A::acPreview: return {QKeySequence(Qt::Key_F5)};
+    case A::acPreviewSequence: return {QKeySequence(Qt::SHIFT | Qt::Key_F5)};
+    default: return {};
+    }
 }
 
 TdatEditor::~TdatEditor()
@@ -177,6 +204,8 @@ void TdatEditor::Execute(TEditorAction action)
     FViews.CommitPendingEdits();
     try {
         Run(action);
+    } catch (const EAbort&) {
+        // Stopped by the user: everything stays as it was, nothing to say.
     } catch (const std::exception& e) {
         // The command stops where it failed; the project keeps the state it
         // reached.
@@ -407,21 +436,74 @@ void TdatEditor::OpenProject()
 void TdatEditor::OpenProjectFile(const std::string& fileName)
 {
     TWaitCursor wait;
-    // Read first: a file that cannot be opened leaves the open project as
-    // it was.
+    // Read first: a file that cannot be opened (or whose opening is
+    // stopped) leaves the open project as it was.
     auto project = std::make_unique<TScreenSaverProject>();
-    project->LoadProject(fileName, IgnoreBagError);
+    std::error_code noSize;
+    const auto size = std::filesystem::file_size(fileName, noSize);
+    WithProgress("capProgressOpen", noSize ? 0 : static_cast<std::int64_t>(size), true, true,
+                 [&] { project->LoadProject(fileName, IgnoreBagError); });
     CloseProject();
     FProject = std::move(project);
     FUndo->Clear();
     SetCurrentSequenceIndex(-1);
+    RememberFile(fileName);
 }
 
 void TdatEditor::SaveProjectFile()
 {
     // Saving keeps the undo steps and the media and fonts they may bring back.
     const TEditorUndo::TSaveGuard guard(*FUndo, *FProject);
-    FProject->SaveProject(IgnoreBagError);
+    // The project is written beside its file and takes its place when
+    // complete: stopping leaves the file as it was.
+    WithProgress("capProgressSave", FProject->MediaManager().TotalFileSize(), false, true,
+                 [&] { FProject->SaveProject(IgnoreBagError); });
+    RememberFile(FProject->ProjectFileName());
+}
+
+void TdatEditor::WithProgress(const char* captionKey, std::int64_t total, bool reading, bool cancel,
+                              const std::function<void()>& work)
+{
+    std::unique_ptr<TProgressSink> sink;
+    if (FDialogs.Progress)
+        sink = FDialogs.Progress(captionKey, total, reading, cancel);
+    if (!sink) {
+        work();
+        return;
+    }
+    const TProgressScope scope(*sink);
+    work();
+}
+
+void TdatEditor::RememberFile(const std::string& fileName)
+{
+    FRecentFiles.Add(fileName);
+    FRecentFiles.Save();
+}
+
+void TdatEditor::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= static_cast<int>(FRecentFiles.Files().size()))
+        return;
+    FViews.CommitPendingEdits();
+    if (!ConfirmDiscardChanges())
+        return;
+    const std::string fileName = FRecentFiles.Files()[static_cast<std::size_t>(index)];
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(fileName, ignored)) {
+        FRecentFiles.Remove(fileName);
+        FRecentFiles.Save();
+        ApplicationMessageBox(FormatText("msgRecentFileMissing", {fileName}), TranslateText("msgTitleHint"),
+                              mbOK | mbIconWarning);
+        return;
+    }
+    try {
+        OpenProjectFile(fileName);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
+    }
+    UpdateActions();
 }
 
 void TdatEditor::SaveProject()
@@ -477,6 +559,22 @@ bool TdatEditor::ReadyToBuild(const char* saveFirstKey)
     return true;
 }
 
+namespace {
+
+// About the bytes a build writes: the templates and the project's media.
+std::int64_t BuildSize(const TScreenSaverProject& project, bool setup)
+{
+    std::int64_t size = project.MediaManager().TotalFileSize();
+    std::error_code ignored;
+    for (const std::string& file : {ScreenSaverTemplateFileName(), setup ? InstallerTemplateFileName() : std::string()})
+        if (!file.empty())
+            if (const auto n = std::filesystem::file_size(file, ignored); !ignored)
+                size += static_cast<std::int64_t>(n);
+    return size;
+}
+
+} // namespace
+
 void TdatEditor::CompileSaver()
 {
     if (!FProject || !ReadyToBuild("msgSaveProjectBeforeCreatingSaver"))
@@ -487,7 +585,8 @@ void TdatEditor::CompileSaver()
     TWaitCursor wait;
     ReleaseSequenceEditor();
     try {
-        BuildScreenSaver(*FProject, fileName);
+        WithProgress("capProgressBuildSaver", BuildSize(*FProject, false), false, true,
+                     [&] { BuildScreenSaver(*FProject, fileName); });
     } catch (...) {
         RefreshViews();
         throw;
@@ -507,7 +606,8 @@ void TdatEditor::CompileInstaller()
     // The screensaver goes straight into the setup program: no temporary
     // screensaver file is needed.
     try {
-        BuildSetupFromProject(*FProject, fileName);
+        WithProgress("capProgressBuildInstaller", BuildSize(*FProject, true), false, true,
+                     [&] { BuildSetupFromProject(*FProject, fileName); });
     } catch (...) {
         RefreshViews();
         throw;
@@ -528,7 +628,8 @@ void TdatEditor::InstallSaver()
         // The user's screensaver folder; the entry becomes a plain file name.
         std::filesystem::create_directories(ScreenSaversFolder());
         const std::string target = ScreenSaversFolder() + "/" + SafeScreenSaverFileName(Trimmed(name));
-        BuildScreenSaver(*FProject, target);
+        WithProgress("capProgressInstall", BuildSize(*FProject, false), false, true,
+                     [&] { BuildScreenSaver(*FProject, target); });
         InstallAsCurrentScreenSaver(target);
     } catch (...) {
         RefreshViews();

@@ -5,21 +5,27 @@
 // protocol. Views and dialogs are reached through interfaces, so the whole
 // module runs in tests without a screen.
 
+#include "apps/editor/EditorRecentFiles.h"
 #include "apps/editor/EditorRules.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
+
 
 namespace nocteva {
 
 class TGUITranslator;
 class TPersonalInfo;
+class TProgressSink;
 class TScreenSaverProject;
 class TSequence;
 class TEditorUndo;
@@ -71,7 +77,19 @@ struct TEditorDialogs {
     // Closes the main window, which asks before losing changes; without it
     // quitting asks here and ends the event loop.
     std::function<void()> CloseMainWindow;
+    // A watcher of a long operation (opening, saving, building,
+    // installing), named by CAPTIONKEY, expected to move TOTAL bytes (read
+    // when opening, written otherwise); CANCEL: stopping it is safe. None:
+    // the operation runs unwatched.
+    std::function<std::unique_ptr<TProgressSink>(const std::string& captionKey, std::int64_t total, bool reading,
+                                                 bool cancel)>
+        Progress;
 };
+
+// The keys of the actions that have one, from the desktop's standard keys
+// where there is one: new, open, save, save as, quit, delete sequence,
+// undo, redo, preview, enlarge and reduce the display.
+QList<QKeySequence> EditorShortcuts(TEditorAction action);
 
 class TdatEditor : public QObject {
 public:
@@ -119,6 +137,12 @@ public:
     TEditorUndo& UndoStack() const { return *FUndo; }
     void OpenProjectFile(const std::string& fileName);
 
+    // The projects opened or saved last, newest first.
+    const std::vector<std::string>& RecentFiles() const { return FRecentFiles.Files(); }
+    // Opens the INDEXth of them after asking to discard changes; a file
+    // that is gone is dropped from the list with a message.
+    void OpenRecentFile(int index);
+
     // True when nothing would be lost, or the user agreed to lose it.
     bool ConfirmDiscardChanges();
     // The file dialog's choice through the dialogs given at creation; empty
@@ -156,6 +180,10 @@ private:
     // Whether the project may be built: saved, unchanged and not empty;
     // otherwise the message of the action is shown.
     bool ReadyToBuild(const char* saveFirstKey);
+    // Runs WORK watched by the progress dialog (when there is one).
+    void WithProgress(const char* captionKey, std::int64_t total, bool reading, bool cancel,
+                      const std::function<void()>& work);
+    void RememberFile(const std::string& fileName);
 
     TEditorViews& FViews;
     TEditorDialogs FDialogs;
@@ -166,6 +194,7 @@ private:
     std::array<QAction*, EditorActionCount> FActions{};
     bool FGridRefreshPosted = false;
     std::unique_ptr<TEditorUndo> FUndo;
+    TRecentFiles FRecentFiles;
 };
 
 // BeginEdit and EndEdit of the data module for a scope.

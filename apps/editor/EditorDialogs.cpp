@@ -8,19 +8,64 @@
 #include "apps/editor/dialogs/PersonalInfoForm.h"
 #include "apps/editor/dialogs/ScreenSaverOptionsForm.h"
 #include "core/model/ScreenSaverModel.h"
+#include "core/platform/Progress.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <QDesktopServices>
+#include <algorithm>
+#include <memory>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressDialog>
 #include <QUrl>
 
 namespace nocteva {
 
 namespace {
+
+// A progress dialog over the main window: it appears when the work takes
+// longer than half a second and keeps the window from input meanwhile.
+class TProgressDialogSink : public TProgressSink {
+public:
+    TProgressDialogSink(QWidget* parent, const std::string& captionKey, std::int64_t total, bool reading, bool cancel)
+        : FDialog(QString::fromStdString(TranslateText(captionKey)),
+                  cancel ? QString::fromStdString(TranslateText("capCancel")) : QString(), 0, kSteps, parent),
+          FTotal(total), FReading(reading)
+    {
+        FDialog.setWindowTitle(QString::fromStdString(ApplicationTitle()));
+        FDialog.setWindowModality(Qt::WindowModal);
+        FDialog.setMinimumDuration(500);
+        FDialog.setAutoReset(false);
+        if (!cancel)
+            FDialog.setCancelButton(nullptr);
+        FDialog.setValue(0);
+        FSinceUpdate.start();
+    }
+
+    bool Advance(std::int64_t read, std::int64_t written) override
+    {
+        // Every 30 ms at most: the dialog and the events cost time too.
+        if (FSinceUpdate.elapsed() < 30)
+            return !FDialog.wasCanceled();
+        FSinceUpdate.restart();
+        const std::int64_t done = FReading ? read : written;
+        // A guess of the total never shows as finished before the end.
+        const int value = FTotal > 0 ? static_cast<int>(std::min<std::int64_t>(done * kSteps / FTotal, kSteps - 1)) : 0;
+        FDialog.setValue(value); // lets the dialog's events through
+        return !FDialog.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog FDialog;
+    std::int64_t FTotal;
+    bool FReading;
+    QElapsedTimer FSinceUpdate;
+};
 
 QString FilterOf(TEditorFileDialog dialog)
 {
@@ -147,6 +192,10 @@ TEditorDialogs DefaultEditorDialogs(TfrmEditor& window)
     };
     dialogs.AfterInstall = [&window] { window.showMinimized(); };
     dialogs.CloseMainWindow = [&window] { window.close(); };
+    dialogs.Progress = [&window](const std::string& captionKey, std::int64_t total, bool reading,
+                                 bool cancel) -> std::unique_ptr<TProgressSink> {
+        return std::make_unique<TProgressDialogSink>(&window, captionKey, total, reading, cancel);
+    };
     return dialogs;
 }
 

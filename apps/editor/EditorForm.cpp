@@ -7,10 +7,12 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/translation/FormTables.h"
 #include "core/translation/GUITranslator.h"
+#include "core/translation/MessageRoutines.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -151,11 +153,15 @@ void TfrmEditor::BuildMenus()
     for (const TMenu& m : Menus()) {
         QMenu* menu = menuBar()->addMenu(QString());
         menu->setObjectName(QLatin1String(m.Name));
-        for (const std::optional<A>& item : m.Items)
+        for (const std::optional<A>& item : m.Items) {
+            // The recent projects come before quitting.
+            if (item == A::acQuit)
+                AddRecentFilesMenu(*menu);
             if (item)
                 menu->addAction(FData->Action(*item));
             else
                 menu->addSeparator();
+        }
     }
     const auto fill = [this](QToolBar* bar, const std::vector<std::optional<A>>& items) {
         for (const std::optional<A>& item : items)
@@ -167,6 +173,30 @@ void TfrmEditor::BuildMenus()
     fill(tbEditor, MainToolBarItems());
     fill(tbTools, ToolsToolBarItems());
     glMainFormTranslator->Translate();
+}
+
+void TfrmEditor::AddRecentFilesMenu(QMenu& fileMenu)
+{
+    mnuRecentFiles = fileMenu.addMenu(QString::fromStdString(TranslateText("capRecentProjects")));
+    mnuRecentFiles->setObjectName(QStringLiteral("mnuRecentFiles"));
+    fileMenu.addSeparator();
+    const auto fill = [this] {
+        mnuRecentFiles->clear();
+        const std::vector<std::string>& files = FData->RecentFiles();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const QString file = QString::fromStdString(files[i]);
+            // "&1 Name.psc", the folder as the item's tip.
+            QAction* item = mnuRecentFiles->addAction(
+                QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName().replace('&', QStringLiteral("&&"))));
+            item->setToolTip(file);
+            item->setStatusTip(file);
+            const int index = static_cast<int>(i);
+            connect(item, &QAction::triggered, this, [this, index] { FData->OpenRecentFile(index); });
+        }
+        mnuRecentFiles->setEnabled(!files.empty());
+    };
+    fill();
+    connect(&fileMenu, &QMenu::aboutToShow, this, fill);
 }
 
 void TfrmEditor::RefreshSequenceEditor()

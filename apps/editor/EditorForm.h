@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
 class QSplitter;
 class QToolBar;
 
@@ -58,12 +59,14 @@ public:
     TfraSequenceList* fraSequenceList;
     TfraSequencePropertyEditorContainer* fraSeqPropertyEditorContainer;
     TfraSequenceEditorContainer* fraSequenceEditorContainer;
+    QMenu* mnuRecentFiles = nullptr; // File > Recent Projects
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
+    void AddRecentFilesMenu(QMenu& fileMenu);
     QIcon Image(int index) const;
 
     std::function<QIcon(int)> FImage;

@@ -1,5 +1,7 @@
 #include "core/platform/Streams.h"
 
+#include "core/platform/Progress.h"
+
 #include "core/platform/Exceptions.h"
 
 #include <algorithm>
@@ -50,6 +52,8 @@ const std::uint8_t* TStream::Lend(std::int64_t& count, TFileStream&)
 
 void TStream::CopyBytesFrom(TStream& source, std::int64_t count)
 {
+    // A watched copy moves in pieces small enough to report often.
+    const std::int64_t CopyChunk = ProgressWatched() ? std::int64_t{16} << 20 : std::int64_t{1} << 30;
     if (count < 0)
         throw EReadError();
     // File to file: the system moves the bytes without copying them through
@@ -60,7 +64,7 @@ void TStream::CopyBytesFrom(TStream& source, std::int64_t count)
         loff_t inOffset = source.Position();
         loff_t outOffset = Position();
         const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset,
-                                            static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30)), 0);
+                                            static_cast<std::size_t>(std::min<std::int64_t>(count, CopyChunk)), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -68,6 +72,7 @@ void TStream::CopyBytesFrom(TStream& source, std::int64_t count)
         source.AdvanceAfterCopy(n);
         AdvanceAfterCopy(n);
         count -= n;
+        ReportProgress(n, n);
     }
     if (count == 0)
         return;
@@ -211,6 +216,8 @@ TFileStream::TFileStream(const std::string& fileName, TAdoptedHandle handle)
 
 TFileStream::~TFileStream()
 {
+    // Closing is never stopped half way.
+    const TProgressPause pause;
     // Pieces of our buffer another stream holds reach its file now.
     ReleaseBorrower();
     if (FHandle >= 0) {
@@ -260,6 +267,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count)
             return ::pread(FHandle, p + at, n, static_cast<off_t>(FPosition + at));
         });
         FPosition += done;
+        ReportProgress(done, 0);
         return done;
     }
     // A small read fills the read-ahead buffer from the position on.
@@ -280,6 +288,7 @@ std::int64_t TFileStream::FillReadAhead()
         return ::pread(FHandle, FReadBuffer.get() + at, n, static_cast<off_t>(FPosition + at));
     });
     FReadStart = FPosition;
+    ReportProgress(FReadLength, 0);
     return FReadLength;
 }
 
@@ -395,6 +404,7 @@ void TFileStream::WritePending()
             throw error;
         }
         done += n;
+        ReportProgress(0, n);
         // A partial write: go on from the first byte not written.
         std::size_t left = static_cast<std::size_t>(n);
         while (left > 0 && first < pieces.size()) {
@@ -526,6 +536,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
         return ::pwrite(FHandle, p + at, n, static_cast<off_t>(FPosition + at));
     });
     FPosition += done;
+    ReportProgress(0, done);
     return done;
 }
 

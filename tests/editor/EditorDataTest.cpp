@@ -7,12 +7,14 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/Progress.h"
 #include "core/platform/Registry.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/GUITranslator.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -120,6 +122,16 @@ public:
     std::vector<std::string> Calls;
 };
 
+// Stops the operation at its report number N (0: the first).
+class TStoppingSink : public TProgressSink {
+public:
+    explicit TStoppingSink(int n) : FLeft(n) {}
+    bool Advance(std::int64_t, std::int64_t) override { return FLeft-- > 0; }
+
+private:
+    int FLeft;
+};
+
 class EditorData : public ::testing::Test {
 protected:
     void SetUp() override
@@ -138,6 +150,13 @@ protected:
         dialogs.OpenDocument = [this](const std::string& fileName) {
             Opened.push_back(fileName);
             return true;
+        };
+        dialogs.Progress = [this](const std::string& captionKey, std::int64_t, bool,
+                                  bool cancel) -> std::unique_ptr<TProgressSink> {
+            Watched.push_back(captionKey);
+            if (!cancel || StopAfterReports < 0)
+                return nullptr;
+            return std::make_unique<TStoppingSink>(StopAfterReports);
         };
         FData = std::make_unique<TdatEditor>(FViews, dialogs);
         FData->Start({});
@@ -188,7 +207,77 @@ protected:
     std::string FileAnswer;
     std::vector<std::pair<TEditorFileDialog, std::string>> Chosen;
     std::vector<std::string> Opened;
+    std::vector<std::string> Watched; // captions of the progress shown
+    int StopAfterReports = -1;        // the user stops at that report (-1: never)
 };
+
+TEST_F(EditorData, AStoppedSaveLeavesThePreviousFileByteForByte)
+{
+    NewProjectWith(1);
+    FileAnswer = Picture("big.png", 1200, 900);
+    FData->SetCurrentSequenceIndex(0);
+    FData->Execute(A::acNewPictureSequence);
+    FileAnswer = (FScratch.Path / "Show.psc").string();
+    FData->Execute(A::acSaveProject);
+    ASSERT_TRUE(fs::exists(FileAnswer));
+    const std::string before = test::ReadFile(FileAnswer);
+    EXPECT_THAT(Watched, ElementsAre("capProgressSave"));
+
+    FData->Project()->Sequences().Items(0)->SetName("Renamed");
+    FData->MarkModified();
+    StopAfterReports = 0;
+    FData->Execute(A::acSaveProject);
+    EXPECT_EQ(test::ReadFile(FileAnswer), before);
+    EXPECT_TRUE(FData->Project()->Modified());
+    EXPECT_THAT(Messages, IsEmpty()); // stopping is no error
+    // Nothing of the stopped save is left beside the file.
+    EXPECT_THAT(test::FolderEntries(FScratch.Path), ::testing::UnorderedElementsAre("Show.psc", "big.png"));
+
+    // Stopped while opening: the open project stays as it is.
+    StopAfterReports = 0;
+    EXPECT_THROW(FData->OpenProjectFile(FileAnswer), EAbort);
+    EXPECT_EQ(FData->Project()->Sequences().Items(0)->Name(), "Renamed");
+}
+
+TEST_F(EditorData, RecentProjectsKeepTheirOrderAndLengthAndDropMissingFiles)
+{
+    TRecentFiles recent;
+    for (int i = 0; i < 10; ++i)
+        recent.Add((FScratch.Path / ("p" + std::to_string(i) + ".psc")).string());
+    recent.Add((FScratch.Path / "sub" / ".." / "p5.psc").string()); // the same file again
+    std::vector<std::string> names;
+    for (const std::string& f : recent.Files())
+        names.push_back(fs::path(f).filename().string());
+    EXPECT_THAT(names, ElementsAre("p5.psc", "p9.psc", "p8.psc", "p7.psc", "p6.psc", "p4.psc", "p3.psc", "p2.psc"));
+    recent.Save();
+    TRecentFiles again;
+    again.Load();
+    EXPECT_EQ(again.Files(), recent.Files());
+
+    // Saving puts the project first, for the next start too.
+    NewProjectWith(1);
+    const std::string kept = (FScratch.Path / "Kept.psc").string();
+    FileAnswer = kept;
+    FData->Execute(A::acSaveProject);
+    const std::string gone = (FScratch.Path / "Gone.psc").string();
+    FileAnswer = gone;
+    FData->Execute(A::acSaveProjectAs);
+    fs::remove(gone);
+    TdatEditor restarted(FViews, TEditorDialogs{});
+    ASSERT_GE(restarted.RecentFiles().size(), 2u);
+    EXPECT_EQ(restarted.RecentFiles()[0], gone);
+    EXPECT_EQ(restarted.RecentFiles()[1], kept);
+
+    // A project that is gone is dropped when chosen, with a message.
+    restarted.OpenRecentFile(0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find(gone), std::string::npos);
+    EXPECT_EQ(restarted.RecentFiles()[0], kept);
+    EXPECT_EQ(restarted.Project(), nullptr);
+    restarted.OpenRecentFile(0);
+    ASSERT_NE(restarted.Project(), nullptr);
+    EXPECT_EQ(restarted.Project()->ProjectFileName(), kept);
+}
 
 TEST_F(EditorData, TheManualOpensWhereItIsAndItsAbsenceIsShown)
 {

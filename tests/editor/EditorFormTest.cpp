@@ -131,4 +131,57 @@ TEST(EditorPreview, FullScreenHidesTheButtonsAndAKeyReturnsOkEnds)
     EXPECT_FALSE(preview.isVisible());
 }
 
+TEST(EditorForm, EveryShortcutTriggersItsActionAndShowsInTheMenu)
+{
+    test::TDialogAnswers presenter;
+    TPersonalInfo me;
+    me.LastName = "Sommer";
+    me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    TfrmEditor window;
+    // Every command the keys start stops at once: no file is chosen, no
+    // project made, nothing previewed or closed.
+    TEditorDialogs dialogs;
+    dialogs.ChooseFile = [](TEditorFileDialog, const std::string&) { return std::string(); };
+    dialogs.EditScreenSaverOptions = [](TScreenSaverProject&, bool) { return false; };
+    dialogs.Preview = [](TScreenSaverProject&, int) {};
+    dialogs.CloseMainWindow = [] {};
+    TdatEditor data(window, dialogs);
+    window.SetDataModule(&data);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    using A = TEditorAction;
+    // The keys as the desktop's standard ones are on this platform.
+    const struct {
+        A Action;
+        const char* Key;
+    } cases[] = {
+        {A::acNew, "Ctrl+N"},           {A::acOpenProject, "Ctrl+O"}, {A::acSaveProject, "Ctrl+S"},
+        {A::acSaveProjectAs, "Ctrl+Shift+S"}, {A::acQuit, "Ctrl+Q"}, {A::acDeleteSequence, "Del"},
+        {A::acUndo, "Ctrl+Z"},          {A::acRedo, "Ctrl+Shift+Z"},   {A::acZoomOut, "Ctrl++"},
+        {A::acZoomIn, "Ctrl+-"},        {A::acPreview, "F5"},          {A::acPreviewSequence, "Shift+F5"},
+    };
+    for (const auto& c : cases) {
+        QAction* action = data.Action(c.Action);
+        const std::string name = EditorActionInfo(c.Action).Name;
+        const QKeySequence key(QString::fromLatin1(c.Key), QKeySequence::PortableText);
+        EXPECT_TRUE(action->shortcuts().contains(key)) << name << " " << c.Key;
+        action->setEnabled(true);
+        int triggered = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+        QTest::keySequence(&window, key);
+        QObject::disconnect(counting);
+        EXPECT_EQ(triggered, 1) << name << " " << c.Key;
+    }
+    // No two actions share a key.
+    QList<QKeySequence> all;
+    for (const TEditorActionInfo& info : EditorActions())
+        for (const QKeySequence& key : data.Action(info.Action)->shortcuts()) {
+            EXPECT_FALSE(all.contains(key)) << key.toString().toStdString();
+            all << key;
+        }
+}
+
 } // namespace

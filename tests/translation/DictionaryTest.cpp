@@ -45,7 +45,9 @@ TEST(DictionaryTest, HasAllKeysInBothLanguages)
     EXPECT_EQ(d.TranslatedProperties(), (std::vector<std::string>{"Caption", "Hint", "Items", "Title"}));
 
     EXPECT_EQ(Table().Languages(), (std::vector<std::string>{"Deutsch", "English"}));
-    EXPECT_EQ(Table().ItemCount(), 127); // with the two web-link messages the editor shares with the player
+    // with the two web-link messages the editor shares with the player, the
+    // progress captions, the cancel button and the recent projects
+    EXPECT_EQ(Table().ItemCount(), 135);
     const std::vector<std::string> prefixes{"cap", "dic", "dlg", "msg", "prop", "txt", "unit"};
     for (int i = 0; i < Table().ItemCount(); ++i) {
         const std::string& key = Table().Items()[static_cast<std::size_t>(i)];
