@@ -25,7 +25,7 @@ constexpr std::string_view ScrName = "build-scr";
 constexpr std::string_view SetupName = "build-setup";
 
 constexpr std::string_view ScrHelp =
-    "Usage: nocteva build-scr PROJECT.psc OUT.scr\n"
+    "Usage: nocteva build-scr [--quiet] PROJECT.psc OUT.scr\n"
     "\n"
     "Builds the screensaver file OUT.scr from the project: a copy of the player\n"
     "program System/ScreenSaver beside this tool, carrying the project. An\n"
@@ -34,11 +34,14 @@ constexpr std::string_view ScrHelp =
     "or not exist yet, and not the project itself. A project without sequences\n"
     "is refused.\n"
     "\n"
+    "On a terminal a line shows how far the build has come; --quiet (-q)\n"
+    "leaves it out.\n"
+    "\n"
     "Exit status: 0 when the file was built, 1 when the project cannot be read\n"
     "or the file cannot be built, 2 on bad arguments.\n";
 
 constexpr std::string_view SetupHelp =
-    "Usage: nocteva build-setup PROJECT.psc OUT\n"
+    "Usage: nocteva build-setup [--quiet] PROJECT.psc OUT\n"
     "\n"
     "Builds the setup program OUT from the project: a copy of the setup program\n"
     "System/Ostrelle beside this tool, carrying the project's description and\n"
@@ -47,6 +50,9 @@ constexpr std::string_view SetupHelp =
     "new file is complete. OUT must be a regular file (or a link to one) or not\n"
     "exist yet, and not the project itself. A project without sequences is\n"
     "refused.\n"
+    "\n"
+    "On a terminal a line shows how far the build has come; --quiet (-q)\n"
+    "leaves it out.\n"
     "\n"
     "Exit status: 0 when the file was built, 1 when the project cannot be read\n"
     "or the file cannot be built, 2 on bad arguments.\n";
@@ -87,10 +93,11 @@ std::string SizeText(const std::string& fileName)
 }
 
 // BUILD makes the target file; BUILT names it in the line that reports it.
-int RunBuild(std::string_view name, const std::vector<std::string>& args,
-             void (*build)(const TScreenSaverProject& project, const std::string& targetFileName),
+int RunBuild(std::string_view name, std::vector<std::string> args,
+             void (*build)(const TScreenSaverProject& project, const std::string& targetFileName), bool setup,
              std::string_view built, const TCliContext& context)
 {
+    const bool quiet = TakeQuietOption(args);
     const auto files = TwoFileArguments(name, args, "a project file and a target file are needed", context);
     if (!files)
         return ExitUsage;
@@ -104,6 +111,8 @@ int RunBuild(std::string_view name, const std::vector<std::string>& args,
     if (!project)
         return ExitFailure;
     try {
+        TTerminalProgress progress(name, ExpectedBuildSize(*project, setup), quiet, context);
+        const TProgressScope watched(progress);
         build(*project, *writeTo);
     } catch (const EFOpenError&) {
         throw; // names the file itself
@@ -119,12 +128,12 @@ int RunBuild(std::string_view name, const std::vector<std::string>& args,
 
 int RunScr(const std::vector<std::string>& args, const TCliContext& context)
 {
-    return RunBuild(ScrName, args, BuildScreenSaver, "the screensaver", context);
+    return RunBuild(ScrName, args, BuildScreenSaver, false, "the screensaver", context);
 }
 
 int RunSetup(const std::vector<std::string>& args, const TCliContext& context)
 {
-    return RunBuild(SetupName, args, BuildSetupFromProject, "the setup program of", context);
+    return RunBuild(SetupName, args, BuildSetupFromProject, true, "the setup program of", context);
 }
 
 } // namespace

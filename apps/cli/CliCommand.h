@@ -21,6 +21,8 @@ enum TExitCode : int {
 struct TCliContext {
     std::ostream& Out; // results
     std::ostream& Err; // errors and warnings
+    // Err is a terminal: long commands show their progress there.
+    bool ErrIsTerminal = false;
 
     // Prints "nocteva COMMAND: MESSAGE" to Err.
     void Error(std::string_view command, std::string_view message) const;

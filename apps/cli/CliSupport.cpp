@@ -4,6 +4,7 @@
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -197,6 +198,62 @@ std::string FailureText(const std::exception& e, std::int64_t dataStart)
 std::string Plural(std::int64_t n, const char* word)
 {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+bool TakeQuietOption(std::vector<std::string>& args)
+{
+    bool quiet = false;
+    for (auto it = args.begin(); it != args.end() && *it != "--";) {
+        if (*it == "--quiet" || *it == "-q") {
+            it = args.erase(it);
+            quiet = true;
+        } else {
+            ++it;
+        }
+    }
+    return quiet;
+}
+
+TTerminalProgress::TTerminalProgress(std::string_view command, std::int64_t total, bool quiet,
+                                     const TCliContext& context)
+    : FCommand(command), FTotal(total), FContext(context), FActive(context.ErrIsTerminal && !quiet)
+{
+}
+
+TTerminalProgress::~TTerminalProgress() { Finish(); }
+
+bool TTerminalProgress::Advance(std::int64_t, std::int64_t written)
+{
+    Show(written);
+    return true;
+}
+
+void TTerminalProgress::Show(std::int64_t done, const std::string& label)
+{
+    if (!FActive)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (FShown && now - FLast < std::chrono::milliseconds(100))
+        return;
+    FLast = now;
+    // A guess of the total never reads as finished before the end.
+    const std::int64_t percent = FTotal > 0 ? std::min<std::int64_t>(done * 100 / FTotal, 99) : 0;
+    std::string line = "nocteva " + FCommand + ": ";
+    line += label.empty() ? std::to_string(percent) + "%" : label + " (" + std::to_string(percent) + "%)";
+    const std::size_t width = line.size();
+    if (width < FWidth)
+        line.append(FWidth - width, ' ');
+    FContext.Err << '\r' << line << std::flush;
+    FWidth = width;
+    FShown = true;
+}
+
+void TTerminalProgress::Finish()
+{
+    if (!FShown)
+        return;
+    FContext.Err << '\r' << std::string(FWidth, ' ') << '\r' << std::flush;
+    FShown = false;
 }
 
 } // namespace nocteva::cli

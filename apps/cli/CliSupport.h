@@ -3,8 +3,10 @@
 // they read, and reporting a failure in the one form every command uses.
 
 #include "apps/cli/CliCommand.h"
+#include "core/platform/Progress.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -75,6 +77,38 @@ std::string CompletedBagMessage(std::string text, std::uint8_t code);
 // A warning of a forgiving read (a part of another version skipped): where,
 // and the completed message.
 std::string WarningText(const TPropertyBag& bag, std::uint8_t code, const std::string& text);
+
+// Takes "--quiet" (or "-q") out of ARGS, where options may stand (before
+// "--"); true when it was there.
+bool TakeQuietOption(std::vector<std::string>& args);
+
+// The progress of a long command as one line on a terminal, rewritten in
+// place at most ten times a second and cleared when the command is done:
+// "nocteva COMMAND: 42%" or, with a label, "nocteva COMMAND: frame 12 of
+// 300 (4%)". Silent when Err is no terminal or QUIET is set. As a progress
+// sink it follows the bytes written towards TOTAL.
+class TTerminalProgress : public TProgressSink {
+public:
+    TTerminalProgress(std::string_view command, std::int64_t total, bool quiet, const TCliContext& context);
+    ~TTerminalProgress() override;
+    TTerminalProgress(const TTerminalProgress&) = delete;
+    TTerminalProgress& operator=(const TTerminalProgress&) = delete;
+
+    bool Advance(std::int64_t read, std::int64_t written) override;
+    // DONE of the total, described by LABEL ("frame 12 of 300") when given.
+    void Show(std::int64_t done, const std::string& label = {});
+    // Clears the line (the command's result follows).
+    void Finish();
+
+private:
+    std::string FCommand;
+    std::int64_t FTotal;
+    const TCliContext& FContext;
+    bool FActive;
+    bool FShown = false;
+    std::size_t FWidth = 0; // of the line last written
+    std::chrono::steady_clock::time_point FLast;
+};
 
 // "1 byte", "2 bytes".
 std::string Plural(std::int64_t n, const char* word);

@@ -47,7 +47,7 @@ constexpr std::string_view Name = "render";
 constexpr std::string_view Help =
     "Usage: nocteva render PROJECT --out DIR [--step MS] [--from MS] [--to MS]\n"
     "                      [--size WxH] [--play-size WxH] [--sequence INDEX]\n"
-    "                      [--video FILE]\n"
+    "                      [--video FILE] [--quiet]\n"
     "\n"
     "Plays PROJECT (a project .psc, a screensaver file .scr, or the screensaver\n"
     "file a setup program carries) without a screen, on a clock that starts at\n"
@@ -71,6 +71,7 @@ constexpr std::string_view Help =
     "                  in front of it, as the editor's preview does\n"
     "  --video FILE    also encodes the written frames into FILE with ffmpeg\n"
     "                  (--out may then be left out)\n"
+    "  --quiet, -q     no progress line on the terminal\n"
     "\n"
     "Exit status: 0 when the frames were written, 1 when the project cannot be\n"
     "read or a frame or the video cannot be written, 2 on bad arguments. A frame\n"
@@ -87,6 +88,7 @@ struct TRenderOptions {
     std::int32_t Width = 0, Height = 0;         // of the frames; 0: the raster's
     std::int32_t PlayWidth = 0, PlayHeight = 0; // of the raster; 0: the project's resolution
     std::optional<std::int64_t> Sequence;
+    bool Quiet = false;
 };
 
 std::optional<std::int64_t> ParseNumber(std::string_view text)
@@ -116,6 +118,10 @@ std::optional<TRenderOptions> ParseOptions(const std::vector<std::string>& args,
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (arg == "--quiet" || arg == "-q") {
+            options.Quiet = true;
             continue;
         }
         if (i + 1 >= args.size())
@@ -427,6 +433,8 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     }
 
     int written = 0;
+    const std::int64_t frames = to >= options->Step ? (to - std::max(options->From, options->Step)) / options->Step + 1 : 0;
+    TTerminalProgress progress(Name, frames, options->Quiet, context);
     try {
         control.Start();
         for (std::int64_t time = options->Step; time <= to; time += options->Step) {
@@ -434,6 +442,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
             control.Tick();
             if (time < options->From)
                 continue;
+            progress.Show(written, "frame " + std::to_string(written + 1) + " of " + std::to_string(frames));
             const TDIBRaster& raster = control.Raster();
             QImage frame(reinterpret_cast<const uchar*>(raster.Bits()), raster.Width(), raster.Height(),
                          raster.Width() * 4, QImage::Format_RGB32);
@@ -442,10 +451,13 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
                             .convertToFormat(QImage::Format_RGB32);
             if (!options->Out.empty()) {
                 const std::string file = FrameFileName(out, time);
-                if (const auto failure = WritePng(frame, file))
+                if (const auto failure = WritePng(frame, file)) {
+                    progress.Finish();
                     return FileError(Name, file, *failure, context);
+                }
             }
             if (!options->Video.empty() && !video.Write(frame)) {
+                progress.Finish();
                 context.Error(Name, "ffmpeg stopped taking frames");
                 return ExitFailure;
             }
@@ -453,8 +465,10 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         }
         control.StopAll();
     } catch (const Exception& e) {
+        progress.Finish();
         return FileError(Name, options->Project, std::string("cannot be played: ") + e.what(), context);
     }
+    progress.Finish();
     if (!options->Video.empty() && !video.Finish())
         return FileError(Name, options->Video, "ffmpeg could not write the video", context);
 

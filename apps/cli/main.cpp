@@ -4,6 +4,7 @@
 #include "apps/cli/CliCommand.h"
 
 #include <iostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const nocteva::cli::TCliContext context{std::cout, std::cerr};
+    const nocteva::cli::TCliContext context{std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0};
     const int code = nocteva::cli::RunCli(args, context);
     std::cout.flush();
     return code;

@@ -559,22 +559,6 @@ bool TdatEditor::ReadyToBuild(const char* saveFirstKey)
     return true;
 }
 
-namespace {
-
-// About the bytes a build writes: the templates and the project's media.
-std::int64_t BuildSize(const TScreenSaverProject& project, bool setup)
-{
-    std::int64_t size = project.MediaManager().TotalFileSize();
-    std::error_code ignored;
-    for (const std::string& file : {ScreenSaverTemplateFileName(), setup ? InstallerTemplateFileName() : std::string()})
-        if (!file.empty())
-            if (const auto n = std::filesystem::file_size(file, ignored); !ignored)
-                size += static_cast<std::int64_t>(n);
-    return size;
-}
-
-} // namespace
-
 void TdatEditor::CompileSaver()
 {
     if (!FProject || !ReadyToBuild("msgSaveProjectBeforeCreatingSaver"))
@@ -585,7 +569,7 @@ void TdatEditor::CompileSaver()
     TWaitCursor wait;
     ReleaseSequenceEditor();
     try {
-        WithProgress("capProgressBuildSaver", BuildSize(*FProject, false), false, true,
+        WithProgress("capProgressBuildSaver", ExpectedBuildSize(*FProject, false), false, true,
                      [&] { BuildScreenSaver(*FProject, fileName); });
     } catch (...) {
         RefreshViews();
@@ -606,7 +590,7 @@ void TdatEditor::CompileInstaller()
     // The screensaver goes straight into the setup program: no temporary
     // screensaver file is needed.
     try {
-        WithProgress("capProgressBuildInstaller", BuildSize(*FProject, true), false, true,
+        WithProgress("capProgressBuildInstaller", ExpectedBuildSize(*FProject, true), false, true,
                      [&] { BuildSetupFromProject(*FProject, fileName); });
     } catch (...) {
         RefreshViews();
@@ -628,7 +612,7 @@ void TdatEditor::InstallSaver()
         // The user's screensaver folder; the entry becomes a plain file name.
         std::filesystem::create_directories(ScreenSaversFolder());
         const std::string target = ScreenSaversFolder() + "/" + SafeScreenSaverFileName(Trimmed(name));
-        WithProgress("capProgressInstall", BuildSize(*FProject, false), false, true,
+        WithProgress("capProgressInstall", ExpectedBuildSize(*FProject, false), false, true,
                      [&] { BuildScreenSaver(*FProject, target); });
         InstallAsCurrentScreenSaver(target);
     } catch (...) {

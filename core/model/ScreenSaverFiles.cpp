@@ -1,5 +1,6 @@
 #include "core/model/ScreenSaverFiles.h"
 
+#include "core/model/MediaManager.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/TempFiles.h"
 #include "core/model/XScreenSaverConfig.h"
@@ -236,6 +237,17 @@ std::string ScreenSaverTemplateFileName()
 std::string InstallerTemplateFileName()
 {
     return ProgramFolder() + "/System/Ostrelle";
+}
+
+std::int64_t ExpectedBuildSize(const TScreenSaverProject& project, bool setup)
+{
+    std::int64_t size = project.MediaManager().TotalFileSize();
+    std::error_code ignored;
+    for (const std::string& file : {ScreenSaverTemplateFileName(), setup ? InstallerTemplateFileName() : std::string()})
+        if (!file.empty())
+            if (const auto n = std::filesystem::file_size(file, ignored); !ignored)
+                size += static_cast<std::int64_t>(n);
+    return size;
 }
 
 void BuildScreenSaver(const TScreenSaverProject& project, const std::string& targetFileName)

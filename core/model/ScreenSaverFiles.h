@@ -50,6 +50,10 @@ void SetProgramFolder(const std::string& folder);
 std::string ScreenSaverTemplateFileName();
 std::string InstallerTemplateFileName();
 
+// About the bytes a build of the project writes (the templates and the
+// project's media), for showing its progress.
+std::int64_t ExpectedBuildSize(const TScreenSaverProject& project, bool setup);
+
 // Builds a screensaver file from the project. The target is written under a
 // temporary name in its own folder and takes the target's name only when
 // complete, replacing an existing file; a failed build leaves an existing

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -219,6 +220,47 @@ TRun RunProgram(const QString& program, const QStringList& args = {})
 }
 
 } // namespace
+
+// The tool as it runs on a terminal (a pseudo-terminal made by script):
+// long commands show a progress line, cleared before their result; --quiet
+// and a stderr that is no terminal leave it out.
+TEST_F(CliBuildTest, ProgressShowsOnATerminalOnly)
+{
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        GTEST_SKIP() << "script is not installed (package bsdutils)";
+    const QString psc = SaveProject("Aurora", 2, std::string(200000, 'p'));
+    const auto onTerminal = [](const QStringList& args) {
+        QStringList quoted;
+        for (const QString& a : QStringList{QStringLiteral(NOCTEVA_CLI_PATH)} + args)
+            quoted << "'" + a + "'";
+        return RunProgram("script", {"-qec", quoted.join(' '), "/dev/null"});
+    };
+    const struct {
+        QStringList Args;
+        const char* Line; // the start of the progress line, or nothing
+    } cases[] = {
+        {{"build-scr", psc, FDir.filePath("a.scr")}, "nocteva build-scr: "},
+        {{"build-setup", psc, FDir.filePath("Setup_a")}, "nocteva build-setup: "},
+        {{"render", psc, "--out", FDir.filePath("frames"), "--step", "500"}, "nocteva render: frame 1 of "},
+        {{"build-scr", "--quiet", psc, FDir.filePath("b.scr")}, nullptr},
+        {{"render", "-q", psc, "--out", FDir.filePath("frames"), "--step", "500"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const TRun r = onTerminal(c.Args);
+        const std::string shown = c.Args.join(' ').toStdString();
+        ASSERT_EQ(r.ExitCode, 0) << shown << ": " << r.Out;
+        if (c.Line) {
+            EXPECT_THAT(r.Out, HasSubstr(std::string("\r") + c.Line)) << shown;
+            // Cleared: the result starts at the beginning of a clean line.
+            EXPECT_THAT(r.Out, ::testing::ContainsRegex("\r +\r(Built|[0-9]+ frames)")) << shown;
+        } else {
+            EXPECT_THAT(r.Out, Not(HasSubstr("nocteva "))) << shown;
+        }
+    }
+    // Through a pipe: nothing but the result.
+    const TRun piped = RunCli({"build-scr", psc, FDir.filePath("c.scr")});
+    EXPECT_EQ(piped.Err, "");
+}
 
 TEST_F(CliBuildTest, BuiltScreenSaverAndSetupRunAndDescribeThemselves)
 {
