@@ -162,6 +162,8 @@ void TdatEditor::Start(const std::string& projectFile)
     if (!projectFile.empty()) {
         try {
             OpenProjectFile(projectFile);
+        } catch (const EAbort&) {
+            // The user stopped the opening: the editor starts empty.
         } catch (const std::exception& e) {
             ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
         }
