@@ -8,19 +8,15 @@
 //   drag_bench [Google Benchmark options]
 
 #include "apps/editor/visual/VisualEditors.h"
+#include "bench/editor/OffscreenBenchMain.h"
 #include "core/platform/Picture.h"
-#include "core/playback/PlaybackClasses.h"
-#include "core/translation/Dictionary.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 using namespace nocteva;
 
@@ -114,22 +110,4 @@ BENCHMARK(BM_DropLogo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("drag-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "config");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    {
-        QApplication app(argc, argv);
-        RegisterAllClasses();
-        InitializeTranslation();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return 0;
-}
+int main(int argc, char** argv) { return nocteva::bench::RunOffscreenBenchmarks(argc, argv, "drag-bench"); }

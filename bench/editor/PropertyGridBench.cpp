@@ -8,20 +8,16 @@
 
 #include "apps/editor/EditorData.h"
 #include "apps/editor/frames/PropertyGrid.h"
+#include "bench/editor/OffscreenBenchMain.h"
 #include "core/model/ScreenSaverModel.h"
-#include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
-#include "core/translation/Dictionary.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 using namespace nocteva;
 
@@ -112,23 +108,4 @@ BENCHMARK(BM_SelectAnotherSequenceAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Offscreen, with settings and working files in a folder of its own.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("property-grid-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "config");
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    {
-        QApplication app(argc, argv);
-        RegisterAllClasses();
-        InitializeTranslation();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return 0;
-}
+int main(int argc, char** argv) { return nocteva::bench::RunOffscreenBenchmarks(argc, argv, "property-grid-bench"); }

@@ -71,8 +71,12 @@ void SmoothFade_ref(const std::uint32_t* src, std::uint32_t* dest, std::size_t b
 void SmoothFadeRow_ref(const std::uint32_t* up, const std::uint32_t* mid, const std::uint32_t* down,
                        std::uint32_t* dest, std::size_t count, int shift)
 {
+    // The row's neighbours one word to each side (the words around a row
+    // belong to it): an index of x - 1 would wrap round at x = 0.
+    const std::uint32_t* left = mid - 1;
+    const std::uint32_t* right = mid + 1;
     for (std::size_t x = 0; x < count; ++x) {
-        const std::uint32_t u = up[x], l = mid[x - 1], r = mid[x + 1], d = down[x];
+        const std::uint32_t u = up[x], l = left[x], r = right[x], d = down[x];
         const std::uint32_t rb = ((u & 0xFF00FF) + (l & 0xFF00FF) + (r & 0xFF00FF) + (d & 0xFF00FF)) >> 2;
         const std::uint32_t g = ((u & 0xFF00) + (l & 0xFF00) + (r & 0xFF00) + (d & 0xFF00)) >> 2;
         dest[x] = FadeWord((rb & 0xFF00FF) | (g & 0xFF00), shift);

@@ -13,6 +13,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/GUITranslator.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
@@ -137,10 +138,7 @@ protected:
     void SetUp() override
     {
         // The user's data are there: no question at start.
-        TPersonalInfo me;
-        me.LastName = "Sommer";
-        me.FirstName = "Lena";
-        me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+        test::SaveKnownAuthor("Lena");
         TEditorDialogs dialogs;
         dialogs.ChooseFile = [this](TEditorFileDialog dialog, const std::string& suggested) {
             Chosen.emplace_back(dialog, suggested);

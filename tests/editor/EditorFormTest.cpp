@@ -12,6 +12,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestMain.h"
 
@@ -37,9 +38,7 @@ namespace {
 TEST(EditorForm, MenusToolBarsCaptionAndStatus)
 {
     test::TDialogAnswers presenter;
-    TPersonalInfo me;
-    me.LastName = "Sommer";
-    me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    test::SaveKnownAuthor();
     TfrmEditor window;
     TEditorDialogs dialogs;
     dialogs.EditScreenSaverOptions = [](TScreenSaverProject& project, bool) {
@@ -134,9 +133,7 @@ TEST(EditorPreview, FullScreenHidesTheButtonsAndAKeyReturnsOkEnds)
 TEST(EditorForm, EveryShortcutTriggersItsActionAndShowsInTheMenu)
 {
     test::TDialogAnswers presenter;
-    TPersonalInfo me;
-    me.LastName = "Sommer";
-    me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+    test::SaveKnownAuthor();
     TfrmEditor window;
     // Every command the keys start stops at once: no file is chosen, no
     // project made, nothing previewed or closed.

@@ -12,6 +12,7 @@
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestMain.h"
@@ -105,9 +106,7 @@ class EditorUndo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TPersonalInfo me;
-        me.LastName = "Sommer";
-        me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+        test::SaveKnownAuthor();
     }
 
     std::string Picture(const std::string& name, Qt::GlobalColor colour)

@@ -45,6 +45,26 @@ TTextLayout FlyingTextLayout(const TFlyingTextSequence& text, TPoint screen)
 
 std::int32_t Truncated(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
 
+// A flight path into its editor: the path, then the start and end figure at
+// its first and last point; the raster drawn.
+void LoadFlightPath(TFlightPathEditor& editor, const TFlightPath& path)
+{
+    editor.SetPath(path.Spline());
+    editor.Figures().Items(0)->SetPosition(TPoint{path.StartX(), path.StartY()});
+    editor.Figures().Items(1)->SetPosition(TPoint{path.EndX(), path.EndY()});
+    editor.DrawFigures();
+}
+
+// And back: the path, its start and end where the figures are.
+void StoreFlightPath(const TFlightPathEditor& editor, TFlightPath& path)
+{
+    path.SetSpline(&editor.Path());
+    path.SetStartX(editor.Figures().Items(0)->Left);
+    path.SetStartY(editor.Figures().Items(0)->Top);
+    path.SetEndX(editor.Figures().Items(1)->Left);
+    path.SetEndY(editor.Figures().Items(1)->Top);
+}
+
 } // namespace
 
 // ---- TfraSequenceEditor
@@ -188,22 +208,13 @@ void TfraLogoSequenceEditor::LoadEditor()
     editor.ScreenRect = TRect{size.X, size.Y, editor.Raster().Width() - size.X - 1,
                               editor.Raster().Height() - size.Y - 1};
     editor.SetLogoPicture(picture);
-    editor.SetPath(logo.Path.Spline());
-    editor.Figures().Items(0)->SetPosition(TPoint{logo.Path.StartX(), logo.Path.StartY()});
-    editor.Figures().Items(1)->SetPosition(TPoint{logo.Path.EndX(), logo.Path.EndY()});
-    editor.DrawFigures();
+    LoadFlightPath(editor, logo.Path);
     StoreOnChange();
 }
 
 void TfraLogoSequenceEditor::StoreEditor()
 {
-    auto& logo = static_cast<TLogoSequence&>(*Sequence());
-    auto& editor = static_cast<TLogoEditor&>(*VisualEditor());
-    logo.Path.SetSpline(&editor.Path());
-    logo.Path.SetStartX(editor.Figures().Items(0)->Left);
-    logo.Path.SetStartY(editor.Figures().Items(0)->Top);
-    logo.Path.SetEndX(editor.Figures().Items(1)->Left);
-    logo.Path.SetEndY(editor.Figures().Items(1)->Top);
+    StoreFlightPath(static_cast<TLogoEditor&>(*VisualEditor()), static_cast<TLogoSequence&>(*Sequence()).Path);
     TfraSequenceEditor::StoreEditor();
 }
 
@@ -226,22 +237,14 @@ void TfraFlyingTextSequenceEditor::LoadEditor()
     editor.ConstrainToBounds = layout.TextSize.X < screen.X && layout.TextSize.Y < screen.Y;
     editor.SetFlyingText(text.Text, text.ResolveDrawingFont(), text.Color, text.Alignment, text.ScaleFXMode,
                          text.ScaleFXPercent);
-    editor.SetPath(text.Path.Spline());
-    editor.Figures().Items(0)->SetPosition(TPoint{text.Path.StartX(), text.Path.StartY()});
-    editor.Figures().Items(1)->SetPosition(TPoint{text.Path.EndX(), text.Path.EndY()});
-    editor.DrawFigures();
+    LoadFlightPath(editor, text.Path);
     StoreOnChange();
 }
 
 void TfraFlyingTextSequenceEditor::StoreEditor()
 {
-    auto& text = static_cast<TFlyingTextSequence&>(*Sequence());
-    auto& editor = static_cast<TFlyingTextEditor&>(*VisualEditor());
-    text.Path.SetSpline(&editor.Path());
-    text.Path.SetStartX(editor.Figures().Items(0)->Left);
-    text.Path.SetStartY(editor.Figures().Items(0)->Top);
-    text.Path.SetEndX(editor.Figures().Items(1)->Left);
-    text.Path.SetEndY(editor.Figures().Items(1)->Top);
+    StoreFlightPath(static_cast<TFlyingTextEditor&>(*VisualEditor()),
+                    static_cast<TFlyingTextSequence&>(*Sequence()).Path);
     TfraSequenceEditor::StoreEditor();
 }
 

@@ -17,6 +17,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/GUITranslator.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/dialogs/DialogTestSupport.h"
 #include "tests/support/TestMain.h"
 
@@ -146,9 +147,7 @@ protected:
                                             return idYes;
                                         },
                                         {}});
-        TPersonalInfo me;
-        me.LastName = "Sommer";
-        me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+        test::SaveKnownAuthor();
         TEditorDialogs dialogs;
         dialogs.ChooseFile = [this](TEditorFileDialog dialog, const std::string& suggested) {
             Chosen.emplace_back(dialog, suggested);

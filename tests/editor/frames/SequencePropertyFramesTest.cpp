@@ -12,6 +12,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
 #include "core/translation/GUITranslator.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -48,9 +49,7 @@ class SequencePropertyFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TPersonalInfo me;
-        me.LastName = "Sommer";
-        me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+        test::SaveKnownAuthor();
         Data = std::make_unique<TdatEditor>(Views, TEditorDialogs{});
         Data->Start({});
         Container = std::make_unique<TfraSequencePropertyEditorContainer>();

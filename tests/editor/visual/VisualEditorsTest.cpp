@@ -12,6 +12,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/GUITranslator.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TestMain.h"
 
@@ -70,9 +71,7 @@ class VisualEditors : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TPersonalInfo me;
-        me.LastName = "Sommer";
-        me.SaveToRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
+        test::SaveKnownAuthor();
         Data = std::make_unique<TdatEditor>(Views, TEditorDialogs{});
         Data->Start({});
         Container = std::make_unique<TfraSequenceEditorContainer>();
@@ -102,6 +101,19 @@ protected:
         Data->SetCurrentSequenceIndex(index);
         Data->RefreshViews();
         return index;
+    }
+
+    // A logo of 100 x 50 flying from START to END (canvas coordinates), selected.
+    TLogoSequence& InsertLogo(TPoint start, TPoint end)
+    {
+        InsertPicture(100, 50, true);
+        auto& logo = Current<TLogoSequence>();
+        logo.Path.SetStartX(start.X);
+        logo.Path.SetStartY(start.Y);
+        logo.Path.SetEndX(end.X);
+        logo.Path.SetEndY(end.Y);
+        Data->RefreshViews();
+        return logo;
     }
 
     template <class S>
@@ -236,13 +248,7 @@ TEST_F(VisualEditors, FlightPathPointsAreInsertedSelectedPlacedAndDeleted)
 {
     // A logo of 100 x 50 on a canvas of 1000 x 700; path points are the
     // figures' top-left corners, drawn through the image centres.
-    InsertPicture(100, 50, true);
-    auto& logo = Current<TLogoSequence>();
-    logo.Path.SetStartX(100);
-    logo.Path.SetStartY(100);
-    logo.Path.SetEndX(700);
-    logo.Path.SetEndY(100);
-    Data->RefreshViews();
+    auto& logo = InsertLogo({100, 100}, {700, 100});
     auto& editor = dynamic_cast<TLogoEditor&>(Editor());
     const TPoint offset{50, 25};
     ASSERT_EQ(editor.PathOffset(), offset);
@@ -299,13 +305,7 @@ TEST_F(VisualEditors, FlightPathPointsAreInsertedSelectedPlacedAndDeleted)
 
 TEST_F(VisualEditors, DraggingTheStartFigureMovesThePathsEnd)
 {
-    InsertPicture(100, 50, true);
-    auto& logo = Current<TLogoSequence>();
-    logo.Path.SetStartX(100);
-    logo.Path.SetStartY(100);
-    logo.Path.SetEndX(700);
-    logo.Path.SetEndY(400);
-    Data->RefreshViews();
+    auto& logo = InsertLogo({100, 100}, {700, 400});
     Drag(Editor(), {120, 110}, {220, 160});
     EXPECT_EQ(logo.Path.StartX(), 200);
     EXPECT_EQ(logo.Path.StartY(), 150);
