@@ -91,13 +91,8 @@ protected:
     // A slide or logo of a picture of WIDTH x HEIGHT pixels, selected.
     int InsertPicture(int width, int height, bool logo)
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        const QString file = Folder.filePath(QStringLiteral("p%1x%2.png").arg(width).arg(height));
-        EXPECT_TRUE(image.save(file, "PNG"));
-        TScreenSaverProject& project = *Data->Project();
-        const int index = logo ? project.AddLogoSequence(Data->CurrentSequenceIndex(), file.toStdString())
-                               : project.AddPictureSequence(Data->CurrentSequenceIndex(), file.toStdString());
+        const int index = test::InsertPictureFile(*Data->Project(), Data->CurrentSequenceIndex(), QDir(Folder.path()),
+                                                  width, height, logo);
         Data->SetCurrentSequenceIndex(index);
         Data->RefreshViews();
         return index;
