@@ -29,23 +29,55 @@ void Sin_ref(const float* x, float* out, std::size_t n)
         out[k] = SinSingle(x[k]);
 }
 
+void TurnPoints_ref(const float* px, const float* py, const float* pz, std::size_t n, const float* Turn,
+                    const float* Offset, float* tx, float* ty, float* tz)
+{
+    const float xc = Turn[0], xs = Turn[1], yc = Turn[2], ys = Turn[3], zc = Turn[4], zs = Turn[5];
+    for (std::size_t i = 0; i < n; ++i) {
+        const float y1 = py[i] * xc - pz[i] * xs;
+        const float z1 = py[i] * xs + pz[i] * xc;
+        const float x2 = px[i] * yc + z1 * ys;
+        const float z2 = z1 * yc - px[i] * ys;
+        const float x3 = x2 * zc - y1 * zs;
+        const float y3 = x2 * zs + y1 * zc;
+        tx[i] = x3 + Offset[0];
+        ty[i] = y3 + Offset[1];
+        tz[i] = z2 + Offset[2];
+    }
+}
+
+void ProjectPoints_ref(const float* tx, const float* ty, const float* tz, std::size_t n, float Distance, float CenterX,
+                       float CenterY, std::int32_t* sx, std::int32_t* sy)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const float e = Distance / (tz[i] - Distance);
+        sx[i] = Round(CenterX - tx[i] * e);
+        sy[i] = Round(CenterY - ty[i] * e);
+    }
+}
+
 namespace {
 constexpr TParticleKernels ReferenceTable{
     .WaveTerm = WaveTerm_ref,
     .ColorChannel = ColorChannel_ref,
     .Sin = Sin_ref,
+    .TurnPoints = TurnPoints_ref,
+    .ProjectPoints = ProjectPoints_ref,
 };
 } // namespace
 
 const TParticleKernels& ParticleKernelsForLevel(TSimdLevel level)
 {
 #ifdef NOCTEVA_HAVE_X86_KERNELS
-    // The AVX-512 level runs the AVX2 code: the sine is not what bounds a
-    // frame.
-    bool available = false;
+    // The best table the level and the processor allow (the SSE2 level runs
+    // the reference code).
+    TSimdLevel best = TSimdLevel::Reference;
     for (TSimdLevel l : AvailableSimdLevels())
-        available = available || l == TSimdLevel::AVX2;
-    if (available && level >= TSimdLevel::AVX2)
+        if (l <= level)
+            best = l;
+    if (best == TSimdLevel::AVX512)
+        return ParticleKernelsAvx512();
+    if (best == TSimdLevel::AVX2)
         return ParticleKernelsAvx2();
 #else
     (void)level;

@@ -1,6 +1,7 @@
 #pragma once
 // The per-particle arithmetic of the particle waves: the sine terms of the
-// positions and the colour channels along the chain. Each has a plain
+// positions and the colour channels along the chain, and the turning and
+// projection of a particle system's points. Each has a plain
 // reference implementation (the `_ref` functions) and a fast path that gives
 // the same single-precision results: every step but the sine is the same
 // single-precision operation, and the sine is computed to double precision
@@ -47,6 +48,15 @@ struct TParticleKernels {
                          int Shift, bool First, std::uint32_t* colors) = nullptr;
     // out[k] = SinSingle(x[k]) (for the tests of the fast sine).
     void (*Sin)(const float* x, float* out, std::size_t n) = nullptr;
+    // The points turned about x, then y, then z and moved by Offset:
+    // Turn = {cos x, sin x, cos y, sin y, cos z, sin z}, Offset = {x, y, z}.
+    void (*TurnPoints)(const float* px, const float* py, const float* pz, std::size_t n, const float* Turn,
+                       const float* Offset, float* tx, float* ty, float* tz) = nullptr;
+    // e = Distance / (tz[k] - Distance); sx[k] = Round(CenterX - tx[k] * e),
+    // sy[k] = Round(CenterY - ty[k] * e) (a point at z = Distance and one
+    // outside the 32-bit range give -2^31).
+    void (*ProjectPoints)(const float* tx, const float* ty, const float* tz, std::size_t n, float Distance,
+                          float CenterX, float CenterY, std::int32_t* sx, std::int32_t* sy) = nullptr;
 };
 
 // The table of a level (the reference table for levels without a fast path).
@@ -58,8 +68,13 @@ void WaveTerm_ref(const float* t, std::size_t n, float Frequency, float Phase, f
 void ColorChannel_ref(const float* t, std::size_t n, float Offset, float Frequency, float Amplitude, float Base,
                       int Shift, bool First, std::uint32_t* colors);
 void Sin_ref(const float* x, float* out, std::size_t n);
+void TurnPoints_ref(const float* px, const float* py, const float* pz, std::size_t n, const float* Turn,
+                    const float* Offset, float* tx, float* ty, float* tz);
+void ProjectPoints_ref(const float* tx, const float* ty, const float* tz, std::size_t n, float Distance, float CenterX,
+                       float CenterY, std::int32_t* sx, std::int32_t* sy);
 
-// The AVX2 table (x86-64 builds only).
+// The AVX2 and AVX-512 tables (x86-64 builds only).
 const TParticleKernels& ParticleKernelsAvx2();
+const TParticleKernels& ParticleKernelsAvx512();
 
 } // namespace nocteva

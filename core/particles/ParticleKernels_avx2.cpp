@@ -4,6 +4,7 @@
 // in double precision and rounded to single, as the reference's is. Angles
 // beyond the reduction's reach, infinities and NaNs go to the reference sine.
 #include "core/particles/ParticleKernels.h"
+#include "core/particles/ParticleSine.h"
 
 #include <immintrin.h>
 
@@ -11,22 +12,7 @@ namespace nocteva {
 
 namespace {
 
-// pi / 2 in three parts of 33, 33 and 53 bits: k times the first two is
-// exact for |k| < 2^20, so the reduced angle keeps double precision for
-// every |x| below ReachLimit.
-constexpr double PiOver2Hi = 1.57079632673412561417e+00;
-constexpr double PiOver2Mid = 6.07710050630396597660e-11;
-constexpr double PiOver2Lo = 2.02226624879595063154e-21;
-constexpr double TwoOverPi = 6.36619772367581382433e-01;
-constexpr float ReachLimit = 262144.0f;
-
-// Minimax coefficients of sin and cos on [-pi/4, pi/4], error below 2^-58.
-constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                 S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                 S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                 C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                 C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+using namespace particle_sine;
 
 inline __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
 inline __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
@@ -120,10 +106,52 @@ void Sin_avx2(const float* x, float* out, std::size_t n)
     Sin_ref(x + k, out + k, n - k);
 }
 
+void TurnPoints_avx2(const float* px, const float* py, const float* pz, std::size_t n, const float* Turn,
+                     const float* Offset, float* tx, float* ty, float* tz)
+{
+    const __m256 xc = _mm256_set1_ps(Turn[0]), xs = _mm256_set1_ps(Turn[1]);
+    const __m256 yc = _mm256_set1_ps(Turn[2]), ys = _mm256_set1_ps(Turn[3]);
+    const __m256 zc = _mm256_set1_ps(Turn[4]), zs = _mm256_set1_ps(Turn[5]);
+    const __m256 ox = _mm256_set1_ps(Offset[0]), oy = _mm256_set1_ps(Offset[1]), oz = _mm256_set1_ps(Offset[2]);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 x = _mm256_loadu_ps(px + i), y = _mm256_loadu_ps(py + i), z = _mm256_loadu_ps(pz + i);
+        const __m256 y1 = _mm256_sub_ps(_mm256_mul_ps(y, xc), _mm256_mul_ps(z, xs));
+        const __m256 z1 = _mm256_add_ps(_mm256_mul_ps(y, xs), _mm256_mul_ps(z, xc));
+        const __m256 x2 = _mm256_add_ps(_mm256_mul_ps(x, yc), _mm256_mul_ps(z1, ys));
+        const __m256 z2 = _mm256_sub_ps(_mm256_mul_ps(z1, yc), _mm256_mul_ps(x, ys));
+        const __m256 x3 = _mm256_sub_ps(_mm256_mul_ps(x2, zc), _mm256_mul_ps(y1, zs));
+        const __m256 y3 = _mm256_add_ps(_mm256_mul_ps(x2, zs), _mm256_mul_ps(y1, zc));
+        _mm256_storeu_ps(tx + i, _mm256_add_ps(x3, ox));
+        _mm256_storeu_ps(ty + i, _mm256_add_ps(y3, oy));
+        _mm256_storeu_ps(tz + i, _mm256_add_ps(z2, oz));
+    }
+    TurnPoints_ref(px + i, py + i, pz + i, n - i, Turn, Offset, tx + i, ty + i, tz + i);
+}
+
+void ProjectPoints_avx2(const float* tx, const float* ty, const float* tz, std::size_t n, float Distance,
+                        float CenterX, float CenterY, std::int32_t* sx, std::int32_t* sy)
+{
+    const __m256 d = _mm256_set1_ps(Distance), cx = _mm256_set1_ps(CenterX), cy = _mm256_set1_ps(CenterY);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 e = _mm256_div_ps(d, _mm256_sub_ps(_mm256_loadu_ps(tz + i), d));
+        // The conversion gives -2^31 for NaN and for values outside the
+        // 32-bit range, as Round does.
+        const __m256 x = _mm256_sub_ps(cx, _mm256_mul_ps(_mm256_loadu_ps(tx + i), e));
+        const __m256 y = _mm256_sub_ps(cy, _mm256_mul_ps(_mm256_loadu_ps(ty + i), e));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sx + i), _mm256_cvttps_epi32(x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sy + i), _mm256_cvttps_epi32(y));
+    }
+    ProjectPoints_ref(tx + i, ty + i, tz + i, n - i, Distance, CenterX, CenterY, sx + i, sy + i);
+}
+
 constexpr TParticleKernels Avx2Table{
     .WaveTerm = WaveTerm_avx2,
     .ColorChannel = ColorChannel_avx2,
     .Sin = Sin_avx2,
+    .TurnPoints = TurnPoints_avx2,
+    .ProjectPoints = ProjectPoints_avx2,
 };
 
 } // namespace

@@ -91,23 +91,10 @@ void TParticleSystem::Transform()
                                          {-camera.X, -camera.Y, -camera.Z});
     // The three rotations and the offset, particle by particle: the same
     // operations on the same values as three whole passes and a fourth.
-    const float* __restrict px = FPointX.data();
-    const float* __restrict py = FPointY.data();
-    const float* __restrict pz = FPointZ.data();
-    float* __restrict tx = FTransX.data();
-    float* __restrict ty = FTransY.data();
-    float* __restrict tz = FTransZ.data();
-    for (std::int32_t i = 0; i < FCount; ++i) {
-        const float y1 = py[i] * ax.C - pz[i] * ax.S;
-        const float z1 = py[i] * ax.S + pz[i] * ax.C;
-        const float x2 = px[i] * ay.C + z1 * ay.S;
-        const float z2 = z1 * ay.C - px[i] * ay.S;
-        const float x3 = x2 * az.C - y1 * az.S;
-        const float y3 = x2 * az.S + y1 * az.C;
-        tx[i] = x3 + offset.X;
-        ty[i] = y3 + offset.Y;
-        tz[i] = z2 + offset.Z;
-    }
+    const float turn[6] = {ax.C, ax.S, ay.C, ay.S, az.C, az.S};
+    const float at[3] = {offset.X, offset.Y, offset.Z};
+    ParticleKernels().TurnPoints(FPointX.data(), FPointY.data(), FPointZ.data(), static_cast<std::size_t>(FCount),
+                                 turn, at, FTransX.data(), FTransY.data(), FTransZ.data());
 }
 
 void TParticleSystem::Project()
@@ -115,13 +102,10 @@ void TParticleSystem::Project()
     const float d = World ? World->EyeDistance : 0.0f;
     const float cx = World ? static_cast<float>(World->Center.X) : 0.0f;
     const float cy = World ? static_cast<float>(World->Center.Y) : 0.0f;
-    for (std::int32_t i = 0; i < FCount; ++i) {
-        // A particle at z = D divides by zero: the infinite or undefined
-        // point converts to the integer-indefinite value and is not drawn.
-        const float e = d / (FTransZ[i] - d);
-        FScreenX[i] = Round(cx - FTransX[i] * e);
-        FScreenY[i] = Round(cy - FTransY[i] * e);
-    }
+    // A particle at z = D divides by zero: the infinite or undefined point
+    // converts to the integer-indefinite value and is not drawn.
+    ParticleKernels().ProjectPoints(FTransX.data(), FTransY.data(), FTransZ.data(), static_cast<std::size_t>(FCount),
+                                    d, cx, cy, FScreenX.data(), FScreenY.data());
 }
 
 void TParticleSystem::Render()

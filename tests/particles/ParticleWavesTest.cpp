@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -143,11 +145,16 @@ TEST(ParticleKernelsTest, FastSineStaysWithinTheRoundingOfThePlainOne)
     for (float v : {0.0f, -0.0f, 1e-30f, -1e-38f, 262143.98f, 262144.0f, 1e7f, 3e38f, -3e38f, inf, -inf,
                     std::numeric_limits<float>::quiet_NaN()})
         x.insert(x.begin() + 3, v); // among the first vector's lanes
-    std::vector<float> ref(x.size()), fast(x.size());
+    std::vector<float> ref(x.size()), fast(x.size()), first;
     Sin_ref(x.data(), ref.data(), x.size());
     for (TSimdLevel level : FastLevels()) {
         SCOPED_TRACE(SimdLevelName(level));
         ParticleKernelsForLevel(level).Sin(x.data(), fast.data(), x.size());
+        // The vector sines compute the same doubles: they agree bit for bit.
+        if (first.empty())
+            first = fast;
+        else
+            ASSERT_EQ(std::memcmp(first.data(), fast.data(), fast.size() * sizeof(float)), 0);
         std::size_t differ = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
             if (std::isnan(ref[i])) {
@@ -160,6 +167,71 @@ TEST(ParticleKernelsTest, FastSineStaysWithinTheRoundingOfThePlainOne)
         // Double precision rounded to single differs from the plain sine
         // only where the exact value lies next to a rounding boundary.
         EXPECT_LE(differ, x.size() / 100000) << differ << " of " << x.size();
+    }
+}
+
+// Turning and projection, with points the frames never reach: at the eye
+// (division by zero), projected beyond the 32-bit range, infinite and NaN;
+// 37 of them, so every vector width ends on a partial step.
+TEST(ParticleKernelsTest, FastTurnAndProjectionEqualTheReference)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float d = -700.0f;
+    std::vector<float> px, py, pz;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> u(-900.0f, 900.0f);
+    for (int i = 0; i < 37; ++i) {
+        px.push_back(u(random));
+        py.push_back(u(random));
+        pz.push_back(u(random));
+    }
+    const float special[][3] = {{5, 5, d},     {3e9f, 0, 0},   {0, -3e9f, 0},      {1e38f, 1e38f, d / 2},
+                                {inf, 1, 2},   {nan, 0, 0},    {2147483520.0f, -2147483648.0f, 0}, {0, 0, -0.0f}};
+    for (std::size_t i = 0; i < std::size(special); ++i) {
+        px[i * 4 + 1] = special[i][0];
+        py[i * 4 + 1] = special[i][1];
+        pz[i * 4 + 1] = special[i][2];
+    }
+    const std::size_t n = px.size();
+    // Untouched and turned by 30, -50 and 170 degrees, moved.
+    const float turns[][6] = {{1, 0, 1, 0, 1, 0},
+                              {CosSingle(0.5236f), SinSingle(0.5236f), CosSingle(-0.8727f), SinSingle(-0.8727f),
+                               CosSingle(2.967f), SinSingle(2.967f)}};
+    const float offset[3] = {12.5f, -7.25f, 3.0f};
+    const auto bits = [](const std::vector<float>& v) {
+        std::vector<std::uint32_t> b;
+        for (float f : v)
+            b.push_back(std::bit_cast<std::uint32_t>(f));
+        return b;
+    };
+    for (const float* turn : turns) {
+        std::vector<float> rx(n), ry(n), rz(n);
+        std::vector<std::int32_t> rsx(n), rsy(n);
+        TurnPoints_ref(px.data(), py.data(), pz.data(), n, turn, offset, rx.data(), ry.data(), rz.data());
+        // The untouched turn projects the special points themselves.
+        const bool plain = turn == turns[0];
+        const std::vector<float>& qx = plain ? px : rx;
+        const std::vector<float>& qy = plain ? py : ry;
+        const std::vector<float>& qz = plain ? pz : rz;
+        ProjectPoints_ref(qx.data(), qy.data(), qz.data(), n, d, 400, 300, rsx.data(), rsy.data());
+        if (plain) {
+            EXPECT_EQ(rsx[1], INT_MIN); // at the eye
+            EXPECT_EQ(rsx[5], INT_MIN); // beyond the range
+            EXPECT_EQ(rsy[9], INT_MIN);
+        }
+        for (TSimdLevel level : FastLevels()) {
+            SCOPED_TRACE(SimdLevelName(level));
+            const TParticleKernels& k = ParticleKernelsForLevel(level);
+            std::vector<float> fx(n), fy(n), fz(n);
+            std::vector<std::int32_t> sx(n), sy(n);
+            k.TurnPoints(px.data(), py.data(), pz.data(), n, turn, offset, fx.data(), fy.data(), fz.data());
+            EXPECT_EQ(bits(fx), bits(rx));
+            EXPECT_EQ(bits(fy), bits(ry));
+            EXPECT_EQ(bits(fz), bits(rz));
+            k.ProjectPoints(qx.data(), qy.data(), qz.data(), n, d, 400, 300, sx.data(), sy.data());
+            EXPECT_EQ(sx, rsx);
+            EXPECT_EQ(sy, rsy);
+        }
     }
 }
 
