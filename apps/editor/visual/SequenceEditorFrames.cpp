@@ -9,7 +9,9 @@
 #include "core/platform/Fonts.h"
 #include "core/translation/MessageRoutines.h"
 
+#include <QAction>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 
 #include <cmath>
@@ -360,6 +362,7 @@ void TfraSequenceEditorContainer::Release()
 void TfraSequenceEditorContainer::Rebuild(TdatEditor& Data)
 {
     const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
+    FData = &Data;
     Release();
     auto* sequence = dynamic_cast<TScreenSaverSequence*>(Data.CurrentSequence());
     if (!sequence)
@@ -381,6 +384,19 @@ void TfraSequenceEditorContainer::Rebuild(TdatEditor& Data)
     setWidget(FFrame);
     horizontalScrollBar()->setValue(h);
     verticalScrollBar()->setValue(v);
+}
+
+void TfraSequenceEditorContainer::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || !FData || event->angleDelta().y() == 0) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    // Away from the user enlarges (the command the texts call "Zoom Out").
+    const TEditorAction zoom = event->angleDelta().y() > 0 ? TEditorAction::acZoomOut : TEditorAction::acZoomIn;
+    if (FData->Action(zoom)->isEnabled())
+        FData->Execute(zoom);
+    event->accept();
 }
 
 } // namespace nocteva

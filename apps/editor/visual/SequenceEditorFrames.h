@@ -139,8 +139,13 @@ public:
     void Release();
     TfraSequenceEditor* Frame() const { return FFrame; }
 
+protected:
+    // Ctrl and the wheel zoom the editor, as the zoom commands do.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     TfraSequenceEditor* FFrame = nullptr; // owned by the scroll area
+    TdatEditor* FData = nullptr;          // of the last rebuild
 };
 
 } // namespace nocteva

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -372,6 +373,23 @@ TEST_F(VisualEditors, AMovieThatCannotBeOpenedSaysSo)
     ASSERT_EQ(answers.Messages.size(), 1u);
     EXPECT_NE(answers.Messages[0].find("media file"), std::string::npos);
     EXPECT_EQ(dynamic_cast<TMovieEditor&>(Editor()).MovieFigure(), nullptr);
+}
+
+TEST_F(VisualEditors, CtrlAndTheWheelZoom)
+{
+    InsertPicture(200, 100, false);
+    const auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Container->viewport(), &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(Data->ZoomFactor(), 1.25);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(Data->ZoomFactor(), 0.75);
+    wheel(-120, Qt::NoModifier); // scrolls
+    EXPECT_DOUBLE_EQ(Data->ZoomFactor(), 0.75);
 }
 
 TEST_F(VisualEditors, ZoomingKeepsTheScrollPositions)
