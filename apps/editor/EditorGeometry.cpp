@@ -66,8 +66,7 @@ TPoint DragFigureTo(TFigureDrag& Drag, TPoint Mouse, std::int32_t Width, std::in
     TPoint p = PointAdd(Drag.Start, EditorClientToRaster(M, PointSub(Mouse, Drag.Origin)));
     if (Constrain) {
         const TPoint wanted = p;
-        p.X = ConstrainAxis(p.X, Width, Bounds.Left, Bounds.Right);
-        p.Y = ConstrainAxis(p.Y, Height, Bounds.Top, Bounds.Bottom);
+        p = ConstrainedFigurePosition(p, Width, Height, Bounds);
         if (!(p == wanted)) {
             // Whatever the mouse went past the edge no longer counts.
             Drag.Origin = Mouse;
@@ -75,6 +74,11 @@ TPoint DragFigureTo(TFigureDrag& Drag, TPoint Mouse, std::int32_t Width, std::in
         }
     }
     return p;
+}
+
+TPoint ConstrainedFigurePosition(TPoint P, std::int32_t Width, std::int32_t Height, const TRect& Bounds)
+{
+    return TPoint{ConstrainAxis(P.X, Width, Bounds.Left, Bounds.Right), ConstrainAxis(P.Y, Height, Bounds.Top, Bounds.Bottom)};
 }
 
 int DragGridDivisions(std::int32_t Width, std::int32_t Height) { return std::max(3, std::min(Width, Height) / 32); }

@@ -48,6 +48,10 @@ struct TFigureDrag {
 TPoint DragFigureTo(TFigureDrag& Drag, TPoint Mouse, std::int32_t Width, std::int32_t Height,
                     const TRect& Bounds, bool Constrain, const TEditorMapping& M);
 
+// P for a figure of Width x Height kept within Bounds as a drag keeps it
+// (inside when it fits, covering the bounds when larger).
+TPoint ConstrainedFigurePosition(TPoint P, std::int32_t Width, std::int32_t Height, const TRect& Bounds);
+
 // The start of a figure of Size centred in Extent (negative when larger).
 inline std::int32_t CenteredCoordinate(std::int32_t Extent, std::int32_t Size) { return (Extent - Size) / 2; }
 

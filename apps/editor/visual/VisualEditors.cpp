@@ -6,6 +6,7 @@
 #include "core/translation/MessageRoutines.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -100,6 +101,43 @@ constexpr int kOverlayMargin = 12; // client pixels around a repainted rectangle
 TBaseEditor::TBaseEditor(QWidget* Owner) : TFigureContainer(Owner)
 {
     setMouseTracking(true);
+    // A click gives it the keys: the arrows move what is selected.
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+bool TBaseEditor::NudgeSelection(TPoint Delta)
+{
+    if (!FSelectedFigure)
+        return false;
+    const TRect before = FSelectedFigure->BoundsRect();
+    TPoint p = PointAdd(TPoint{FSelectedFigure->Left, FSelectedFigure->Top}, Delta);
+    if (ConstrainToBounds) {
+        const TPoint size = FSelectedFigure->GetSize();
+        p = ConstrainedFigurePosition(p, size.X, size.Y, MoveBounds());
+    }
+    FSelectedFigure->SetPosition(p);
+    InvalidateRasterRect(before);
+    return true;
+}
+
+void TBaseEditor::keyPressEvent(QKeyEvent* event)
+{
+    const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    TPoint delta;
+    switch (event->key()) {
+    case Qt::Key_Left: delta = TPoint{-step, 0}; break;
+    case Qt::Key_Right: delta = TPoint{step, 0}; break;
+    case Qt::Key_Up: delta = TPoint{0, -step}; break;
+    case Qt::Key_Down: delta = TPoint{0, step}; break;
+    default: TFigureContainer::keyPressEvent(event); return;
+    }
+    if (!NudgeSelection(delta)) {
+        event->ignore();
+        return;
+    }
+    Changed();
+    if (OnStateChange)
+        OnStateChange();
 }
 
 TBaseEditor::~TBaseEditor() = default;
@@ -410,6 +448,39 @@ void TFlightPathEditor::CenterVertically()
         Changed();
 }
 
+bool TFlightPathEditor::NudgeSelection(TPoint Delta)
+{
+    if (!InnerPointSelected())
+        return TBaseEditor::NudgeSelection(Delta);
+    // The point stays where it can be drawn, as a placed point does.
+    const TPoint offset = PathOffset();
+    const TPoint drawn = ClampPoint(PointAdd(PointAdd(FPath->Points(FSelection.SelectedPoint), offset), Delta),
+                                    TRect{0, 0, Raster().Width() - 1, Raster().Height() - 1});
+    FPath->SetPoint(FSelection.SelectedPoint, PointSub(drawn, offset));
+    return true;
+}
+
+bool TFlightPathEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        CanDeleteSelectedPoint()) {
+        event->accept();
+        return true;
+    }
+    return TBaseEditor::event(event);
+}
+
+void TFlightPathEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && CanDeleteSelectedPoint()) {
+        DeleteSelectedPoint();
+        if (OnStateChange)
+            OnStateChange();
+        return;
+    }
+    TBaseEditor::keyPressEvent(event);
+}
+
 void TFlightPathEditor::InvalidatePath(TBSpline& Path)
 {
     if (Path.Count() == 0)
@@ -576,6 +647,15 @@ void TScrollTextEditor::DrawFigures()
     };
     edge(vertical ? band.Left : band.Top, 0, 2);
     edge(vertical ? band.Right : band.Bottom, 0, 1);
+}
+
+bool TScrollTextEditor::NudgeSelection(TPoint Delta)
+{
+    const std::int32_t step = FStyle == TScrollTextStyle::stsLineByLineVertical ? Delta.X : Delta.Y;
+    if (step == 0)
+        return false;
+    FPosition += step;
+    return true;
 }
 
 std::int32_t TScrollTextEditor::Delta(TPoint Client) const

@@ -59,6 +59,10 @@ public:
     virtual bool CanCenterHorizontally() const { return FSelectedFigure != nullptr; }
     virtual bool CanCenterVertically() const { return FSelectedFigure != nullptr; }
 
+    // Moves what is selected by DELTA raster pixels (the arrow keys); false
+    // when nothing is selected that could move.
+    virtual bool NudgeSelection(TPoint Delta);
+
     TEditorMapping Mapping() const;
     // The mouse in client coordinates; the widget's mouse events call these.
     virtual void MouseDown(TEditorButton Button, TPoint Client);
@@ -75,6 +79,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The arrow keys move the selection by a pixel, by ten with Shift.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Draws over the stretched raster: the selection frame and the drag grid.
     virtual void PaintOverlays(QPainter& Painter);
@@ -145,6 +151,7 @@ public:
     void CenterVertically() override;
     bool CanCenterHorizontally() const override;
     bool CanCenterVertically() const override;
+    bool NudgeSelection(TPoint Delta) override;
 
     void MouseDown(TEditorButton Button, TPoint Client) override;
     void MouseMove(bool LeftHeld, TPoint Client) override;
@@ -152,6 +159,10 @@ public:
 
 protected:
     void PaintOverlays(QPainter& Painter) override;
+    // Delete removes the selected point here, before the main window's
+    // command would delete the whole sequence.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool InnerPointSelected() const;
@@ -196,6 +207,7 @@ public:
     void CenterVertically() override;
     bool CanCenterHorizontally() const override { return FStyle == TScrollTextStyle::stsLineByLineVertical; }
     bool CanCenterVertically() const override { return FStyle == TScrollTextStyle::stsCharByCharHorizontal; }
+    bool NudgeSelection(TPoint Delta) override;
 
     void MouseDown(TEditorButton Button, TPoint Client) override;
     void MouseMove(bool LeftHeld, TPoint Client) override;

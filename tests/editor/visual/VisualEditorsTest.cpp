@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 #include <QTemporaryDir>
 
@@ -373,6 +374,49 @@ TEST_F(VisualEditors, AMovieThatCannotBeOpenedSaysSo)
     ASSERT_EQ(answers.Messages.size(), 1u);
     EXPECT_NE(answers.Messages[0].find("media file"), std::string::npos);
     EXPECT_EQ(dynamic_cast<TMovieEditor&>(Editor()).MovieFigure(), nullptr);
+}
+
+TEST_F(VisualEditors, ArrowKeysMoveTheSelectionAndDeleteTakesASelectedPathPoint)
+{
+    InsertPicture(200, 100, false);
+    auto& slide = Current<TSlideSequence>();
+    Container->show();
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        TPoint Expected; // the picture's position after the key, from (0, 0)
+    } keys[] = {
+        {Qt::Key_Right, Qt::NoModifier, {1, 0}},
+        {Qt::Key_Down, Qt::ShiftModifier, {1, 10}},
+        {Qt::Key_Left, Qt::ShiftModifier, {0, 10}}, // held at the screen's edge
+        {Qt::Key_Up, Qt::NoModifier, {0, 9}},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(&Editor(), k.Key, k.Modifiers);
+        EXPECT_EQ((TPoint{slide.Left, slide.Top}), k.Expected) << k.Key;
+    }
+
+    // A logo's selected path point moves with the keys, and Delete takes
+    // the point, not the sequence (whose command has the same key).
+    auto& logo = InsertLogo({100, 100}, {700, 100});
+    Container->addAction(Data->Action(TEditorAction::acDeleteSequence));
+    QApplication::setActiveWindow(Container.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Container.get()));
+    Data->UpdateActions();
+    ASSERT_TRUE(Data->Action(TEditorAction::acDeleteSequence)->isEnabled());
+    test::TDialogAnswers answers; // a question would be answered OK
+    auto& editor = dynamic_cast<TLogoEditor&>(Editor());
+    editor.MouseDown(TEditorButton::ebLeft, {450, 125});
+    editor.MouseUp(TEditorButton::ebLeft, {450, 125});
+    ASSERT_EQ(logo.Path.Spline().Count(), 3);
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_Up);
+    EXPECT_EQ(logo.Path.Spline().Points(1), (TPoint{400, 99}));
+    const int sequences = Data->Project()->Sequences().Count();
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    EXPECT_EQ(logo.Path.Spline().Count(), 2);
+    EXPECT_EQ(Data->Project()->Sequences().Count(), sequences);
+    EXPECT_TRUE(answers.Messages.empty());
 }
 
 TEST_F(VisualEditors, CtrlAndTheWheelZoom)
