@@ -601,7 +601,6 @@ void TScrollTextEditor::SetScrollText(const std::string& Text, TScrollTextStyle 
 {
     FText = Text;
     FStyle = Style;
-    FColor = Color;
     FFont = Font;
     FFont.Color = Color;
     FPosition = Position;
@@ -636,17 +635,16 @@ void TScrollTextEditor::DrawFigures()
     // The band's edges: two pixels at its start, one at its end, drawn dark
     // and light so they show on any text colour.
     QPainter p(&r.Image());
-    const auto edge = [&](int from, int to, int width) {
+    const auto edge = [&](int from, int width) {
         for (int i = 0; i < width; ++i) {
             const int v = from + i;
             const QLine line = vertical ? QLine(v, 0, v, r.Height() - 1) : QLine(0, v, r.Width() - 1, v);
             p.setPen(QPen(i % 2 == 0 ? Qt::white : Qt::black, 1));
             p.drawLine(line);
         }
-        (void)to;
     };
-    edge(vertical ? band.Left : band.Top, 0, 2);
-    edge(vertical ? band.Right : band.Bottom, 0, 1);
+    edge(vertical ? band.Left : band.Top, 2);
+    edge(vertical ? band.Right : band.Bottom, 1);
 }
 
 bool TScrollTextEditor::NudgeSelection(TPoint Delta)

@@ -102,7 +102,6 @@ private:
     bool FDraggingFigure = false;
     TFigureDrag FDrag;
     std::optional<TRect> FDragGrid;
-    TRect FPaintedSelection{0, 0, -1, -1};
 };
 
 // A slide's picture on its background colour; without figures, an empty
@@ -218,7 +217,6 @@ private:
 
     std::string FText;
     TScrollTextStyle FStyle = TScrollTextStyle::stsCharByCharHorizontal;
-    TColor FColor = clWhite;
     TFont FFont;
     std::int32_t FPosition = 0;
     TPoint FExtent{0, 0}; // of the text as it scrolls
