@@ -433,7 +433,9 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
     }
 
     int written = 0;
-    const std::int64_t frames = to >= options->Step ? (to - std::max(options->From, options->Step)) / options->Step + 1 : 0;
+    // The frames to write: every step's time from the first at or after FROM up to TO.
+    const std::int64_t first = std::max<std::int64_t>(1, (options->From + options->Step - 1) / options->Step) * options->Step;
+    const std::int64_t frames = to >= first ? (to - first) / options->Step + 1 : 0;
     TTerminalProgress progress(Name, frames, options->Quiet, context);
     try {
         control.Start();

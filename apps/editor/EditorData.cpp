@@ -160,13 +160,7 @@ void TdatEditor::Start(const std::string& projectFile)
     FCurrentSequenceIndex = -1;
     FZoomFactor = 1.0;
     if (!projectFile.empty()) {
-        try {
-            OpenProjectFile(projectFile);
-        } catch (const EAbort&) {
-            // The user stopped the opening: the editor starts empty.
-        } catch (const std::exception& e) {
-            ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
-        }
+        Guarded([&] { OpenProjectFile(projectFile); });
     }
     UpdateActions();
 }
@@ -204,16 +198,21 @@ void TdatEditor::UpdateActions()
 void TdatEditor::Execute(TEditorAction action)
 {
     FViews.CommitPendingEdits();
+    Guarded([&] { Run(action); });
+    UpdateActions();
+}
+
+void TdatEditor::Guarded(const std::function<void()>& work)
+{
     try {
-        Run(action);
+        work();
     } catch (const EAbort&) {
         // Stopped by the user: everything stays as it was, nothing to say.
     } catch (const std::exception& e) {
-        // The command stops where it failed; the project keeps the state it
+        // The work stops where it failed; the project keeps the state it
         // reached.
         ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
     }
-    UpdateActions();
 }
 
 void TdatEditor::Run(TEditorAction action)
@@ -443,7 +442,7 @@ void TdatEditor::OpenProjectFile(const std::string& fileName)
     auto project = std::make_unique<TScreenSaverProject>();
     std::error_code noSize;
     const auto size = std::filesystem::file_size(fileName, noSize);
-    WithProgress("capProgressOpen", noSize ? 0 : static_cast<std::int64_t>(size), true, true,
+    WithProgress("capProgressOpen", noSize ? 0 : static_cast<std::int64_t>(size), true,
                  [&] { project->LoadProject(fileName, IgnoreBagError); });
     CloseProject();
     FProject = std::move(project);
@@ -458,17 +457,17 @@ void TdatEditor::SaveProjectFile()
     const TEditorUndo::TSaveGuard guard(*FUndo, *FProject);
     // The project is written beside its file and takes its place when
     // complete: stopping leaves the file as it was.
-    WithProgress("capProgressSave", FProject->MediaManager().TotalFileSize(), false, true,
+    WithProgress("capProgressSave", FProject->MediaManager().TotalFileSize(), false,
                  [&] { FProject->SaveProject(IgnoreBagError); });
     RememberFile(FProject->ProjectFileName());
 }
 
-void TdatEditor::WithProgress(const char* captionKey, std::int64_t total, bool reading, bool cancel,
+void TdatEditor::WithProgress(const char* captionKey, std::int64_t total, bool reading,
                               const std::function<void()>& work)
 {
     std::unique_ptr<TProgressSink> sink;
     if (FDialogs.Progress)
-        sink = FDialogs.Progress(captionKey, total, reading, cancel);
+        sink = FDialogs.Progress(captionKey, total, reading);
     if (!sink) {
         work();
         return;
@@ -499,12 +498,7 @@ void TdatEditor::OpenRecentFile(int index)
                               mbOK | mbIconWarning);
         return;
     }
-    try {
-        OpenProjectFile(fileName);
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ApplicationMessageBox(e.what(), ApplicationTitle(), mbOK | mbIconError);
-    }
+    Guarded([&] { OpenProjectFile(fileName); });
     UpdateActions();
 }
 
@@ -571,7 +565,7 @@ void TdatEditor::CompileSaver()
     TWaitCursor wait;
     ReleaseSequenceEditor();
     try {
-        WithProgress("capProgressBuildSaver", ExpectedBuildSize(*FProject, false), false, true,
+        WithProgress("capProgressBuildSaver", ExpectedBuildSize(*FProject, false), false,
                      [&] { BuildScreenSaver(*FProject, fileName); });
     } catch (...) {
         RefreshViews();
@@ -592,7 +586,7 @@ void TdatEditor::CompileInstaller()
     // The screensaver goes straight into the setup program: no temporary
     // screensaver file is needed.
     try {
-        WithProgress("capProgressBuildInstaller", ExpectedBuildSize(*FProject, true), false, true,
+        WithProgress("capProgressBuildInstaller", ExpectedBuildSize(*FProject, true), false,
                      [&] { BuildSetupFromProject(*FProject, fileName); });
     } catch (...) {
         RefreshViews();
@@ -614,7 +608,7 @@ void TdatEditor::InstallSaver()
         // The user's screensaver folder; the entry becomes a plain file name.
         std::filesystem::create_directories(ScreenSaversFolder());
         const std::string target = ScreenSaversFolder() + "/" + SafeScreenSaverFileName(Trimmed(name));
-        WithProgress("capProgressInstall", ExpectedBuildSize(*FProject, false), false, true,
+        WithProgress("capProgressInstall", ExpectedBuildSize(*FProject, false), false,
                      [&] { BuildScreenSaver(*FProject, target); });
         InstallAsCurrentScreenSaver(target);
     } catch (...) {

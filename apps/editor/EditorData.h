@@ -20,7 +20,6 @@
 
 class QAction;
 
-
 namespace nocteva {
 
 class TGUITranslator;
@@ -79,10 +78,9 @@ struct TEditorDialogs {
     std::function<void()> CloseMainWindow;
     // A watcher of a long operation (opening, saving, building,
     // installing), named by CAPTIONKEY, expected to move TOTAL bytes (read
-    // when opening, written otherwise); CANCEL: stopping it is safe. None:
-    // the operation runs unwatched.
-    std::function<std::unique_ptr<TProgressSink>(const std::string& captionKey, std::int64_t total, bool reading,
-                                                 bool cancel)>
+    // when opening, written otherwise). Each of them may be stopped safely.
+    // None: the operation runs unwatched.
+    std::function<std::unique_ptr<TProgressSink>(const std::string& captionKey, std::int64_t total, bool reading)>
         Progress;
 };
 
@@ -181,8 +179,9 @@ private:
     // otherwise the message of the action is shown.
     bool ReadyToBuild(const char* saveFirstKey);
     // Runs WORK watched by the progress dialog (when there is one).
-    void WithProgress(const char* captionKey, std::int64_t total, bool reading, bool cancel,
-                      const std::function<void()>& work);
+    void WithProgress(const char* captionKey, std::int64_t total, bool reading, const std::function<void()>& work);
+    // Runs WORK; an error that escapes it is shown, a stop by the user is not.
+    void Guarded(const std::function<void()>& work);
     void RememberFile(const std::string& fileName);
 
     TEditorViews& FViews;

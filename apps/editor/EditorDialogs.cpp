@@ -31,17 +31,15 @@ namespace {
 // longer than half a second and keeps the window from input meanwhile.
 class TProgressDialogSink : public TProgressSink {
 public:
-    TProgressDialogSink(QWidget* parent, const std::string& captionKey, std::int64_t total, bool reading, bool cancel)
-        : FDialog(QString::fromStdString(TranslateText(captionKey)),
-                  cancel ? QString::fromStdString(TranslateText("capCancel")) : QString(), 0, kSteps, parent),
+    TProgressDialogSink(QWidget* parent, const std::string& captionKey, std::int64_t total, bool reading)
+        : FDialog(QString::fromStdString(TranslateText(captionKey)), QString::fromStdString(TranslateText("capCancel")),
+                  0, kSteps, parent),
           FTotal(total), FReading(reading)
     {
         FDialog.setWindowTitle(QString::fromStdString(ApplicationTitle()));
         FDialog.setWindowModality(Qt::WindowModal);
         FDialog.setMinimumDuration(500);
         FDialog.setAutoReset(false);
-        if (!cancel)
-            FDialog.setCancelButton(nullptr);
         FDialog.setValue(0);
         FSinceUpdate.start();
     }
@@ -192,9 +190,9 @@ TEditorDialogs DefaultEditorDialogs(TfrmEditor& window)
     };
     dialogs.AfterInstall = [&window] { window.showMinimized(); };
     dialogs.CloseMainWindow = [&window] { window.close(); };
-    dialogs.Progress = [&window](const std::string& captionKey, std::int64_t total, bool reading,
-                                 bool cancel) -> std::unique_ptr<TProgressSink> {
-        return std::make_unique<TProgressDialogSink>(&window, captionKey, total, reading, cancel);
+    dialogs.Progress = [&window](const std::string& captionKey, std::int64_t total,
+                                 bool reading) -> std::unique_ptr<TProgressSink> {
+        return std::make_unique<TProgressDialogSink>(&window, captionKey, total, reading);
     };
     return dialogs;
 }

@@ -13,8 +13,6 @@ namespace {
 constexpr std::int32_t PointHitDistance = 7; // at most: a control point is hit
 constexpr std::int32_t PathHitDistance = 8;  // less than: the mouse is near the path
 
-bool IsInnerPoint(const TBSpline& Path, int Index) { return Index > 0 && Index < Path.Count() - 1; }
-
 // One axis of a constrained drag: a figure that fits stays inside
 // [Low, High - Size], a larger one keeps covering the bounds.
 std::int32_t ConstrainAxis(std::int32_t V, std::int32_t Size, std::int32_t Low, std::int32_t High)
@@ -89,6 +87,8 @@ TLabelBox EditorLabelBox(TPoint Corner, std::int32_t TextWidth, std::int32_t Tex
     return TLabelBox{o, TRect{o.X - 2, o.Y - 2, o.X + TextWidth + 2, o.Y + TextHeight + 2}};
 }
 
+bool IsInnerPathPoint(const TBSpline& Path, int Index) { return Index > 0 && Index < Path.Count() - 1; }
+
 TPoint LogoPathOffset(std::int32_t FirstFigureWidth, std::int32_t FirstFigureHeight)
 {
     return TPoint{FirstFigureWidth / 2, FirstFigureHeight / 2};
@@ -100,7 +100,7 @@ int PathControlPointAt(const TBSpline& Path, TPoint Mouse, TPoint Offset)
         return -1;
     const TPoint p = PointSub(Mouse, Offset);
     const int i = Path.NearestPoint(p);
-    if (!IsInnerPoint(Path, i))
+    if (!IsInnerPathPoint(Path, i))
         return -1;
     const auto distance = static_cast<std::int32_t>(std::sqrt(static_cast<double>(PointDistanceSquared(p, Path.Points(i)))));
     return distance <= PointHitDistance ? i : -1;
@@ -137,7 +137,7 @@ bool PathMouseUp(const TPathSelection& Sel, TBSpline& Path, TPoint Mouse, std::i
 
 bool CanDeleteSelectedPathPoint(const TPathSelection& Sel, const TBSpline& Path)
 {
-    return IsInnerPoint(Path, Sel.SelectedPoint) && Path.Count() > 2;
+    return IsInnerPathPoint(Path, Sel.SelectedPoint) && Path.Count() > 2;
 }
 
 bool DeleteSelectedPathPoint(const TPathSelection& Sel, TBSpline& Path)
@@ -151,7 +151,7 @@ bool DeleteSelectedPathPoint(const TPathSelection& Sel, TBSpline& Path)
 bool CenterSelectedPathPoint(const TPathSelection& Sel, TBSpline& Path, bool Horizontally,
                              std::int32_t RasterWidth, std::int32_t RasterHeight, TPoint Offset)
 {
-    if (!IsInnerPoint(Path, Sel.SelectedPoint))
+    if (!IsInnerPathPoint(Path, Sel.SelectedPoint))
         return false;
     TPoint p = Path.Points(Sel.SelectedPoint);
     if (Horizontally)

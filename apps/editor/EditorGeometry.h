@@ -79,6 +79,9 @@ TLabelBox EditorLabelBox(TPoint Corner, std::int32_t TextWidth, std::int32_t Tex
 // Logos run the path through the image centres; flying texts use no offset.
 TPoint LogoPathOffset(std::int32_t FirstFigureWidth, std::int32_t FirstFigureHeight);
 
+// A point between the first and the last (those follow the figures).
+bool IsInnerPathPoint(const TBSpline& Path, int Index);
+
 // The inner control point within 7 pixels of Mouse (raster), or -1; the
 // first and last point follow the figures and are never hit.
 int PathControlPointAt(const TBSpline& Path, TPoint Mouse, TPoint Offset);

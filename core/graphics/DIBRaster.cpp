@@ -11,15 +11,14 @@
 
 namespace nocteva {
 
-namespace {
-
-// Rounds a size up to even; a negative odd size moves one away from zero.
 std::int32_t EvenSize(std::int32_t v)
 {
     if (v % 2 == 0)
         return v;
     return v > 0 ? v + 1 : v - 1;
 }
+
+namespace {
 
 // Rasters above this many bytes are refused like any failed allocation.
 constexpr std::size_t MaxRasterBytes = std::size_t(1) << 31;

@@ -115,6 +115,9 @@ private:
 };
 
 // ---- free routines
+// The size a raster takes for a size: rounded up to even (a negative odd
+// size one away from zero; INT32_MAX is no raster's size).
+std::int32_t EvenSize(std::int32_t v);
 inline std::int32_t RectWidth(const TRect& R) { return R.Right - R.Left + 1; }
 inline std::int32_t RectHeight(const TRect& R) { return R.Bottom - R.Top + 1; }
 inline bool RectEmpty(const TRect& R) { return R.Right < R.Left || R.Bottom < R.Top; }

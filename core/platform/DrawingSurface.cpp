@@ -14,6 +14,12 @@ QColor PlatformColorToQColor(std::uint32_t color)
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
+std::uint32_t QColorToPlatformColor(const QColor& color)
+{
+    return static_cast<std::uint32_t>(color.red()) | static_cast<std::uint32_t>(color.green()) << 8 |
+           static_cast<std::uint32_t>(color.blue()) << 16;
+}
+
 QFont ToQFont(const TFont& font)
 {
     QFont f(QString::fromStdString(font.Name));

@@ -21,8 +21,9 @@ class QPainter;
 
 namespace nocteva {
 
-// Converts a platform colour value 0x00BBGGRR.
+// Converts a platform colour value 0x00BBGGRR, and back.
 QColor PlatformColorToQColor(std::uint32_t color);
+std::uint32_t QColorToPlatformColor(const QColor& color);
 
 // The toolkit font of a font value.
 QFont ToQFont(const TFont& font);

@@ -662,6 +662,12 @@ const TReflectiveClass& TFlyingTextSequence::StaticClass()
     return cls;
 }
 
+TPoint TFlyingTextSequence::LargestTextSize(const TFont& font, std::int32_t W, std::int32_t H) const
+{
+    const std::int32_t largest = ScaleFXPercent <= 100 ? 0 : ScaledFontHeight(font.Height, ScaleFXPercent);
+    return ClampedTextSize(MeasureText(font, Text, tfLeft, largest), W, H);
+}
+
 void TFlyingTextSequence::DoStart()
 {
     TTextSequence::DoStart();
@@ -672,9 +678,7 @@ void TFlyingTextSequence::DoStart()
         return;
     const std::int32_t W = Animator()->Width(), H = Animator()->Height();
     const TFont& font = DrawingFont();
-    // The box holds the text at its largest.
-    const std::int32_t largest = ScaleFXPercent <= 100 ? 0 : ScaledFontHeight(font.Height, ScaleFXPercent);
-    FTextSize = ClampedTextSize(MeasureText(font, Text, tfLeft, largest), W, H);
+    FTextSize = LargestTextSize(font, W, H);
     FScreenOffset = FlightArea(FTextSize, W, H).ScreenOffset;
     // The text at its largest and smallest size and at every halving in
     // between. A mask holds at most what the box can show of it.

@@ -292,6 +292,10 @@ public:
     std::int32_t ScaleFXRepeat = 0;
     TTextScaleFXMode ScaleFXMode = TTextScaleFXMode::ftsmNormal;
 
+    // The box that holds the text at its largest when drawn in FONT on a
+    // W x H frame (each side at most twice the frame's).
+    TPoint LargestTextSize(const TFont& font, std::int32_t W, std::int32_t H) const;
+
     // The box that holds the text at its largest, the frame's place in the
     // flight area and the box's top-left as last drawn.
     TPoint TextSize() const { return FTextSize; }

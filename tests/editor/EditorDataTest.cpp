@@ -149,10 +149,10 @@ protected:
             Opened.push_back(fileName);
             return true;
         };
-        dialogs.Progress = [this](const std::string& captionKey, std::int64_t, bool,
-                                  bool cancel) -> std::unique_ptr<TProgressSink> {
+        dialogs.Progress = [this](const std::string& captionKey, std::int64_t,
+                                  bool) -> std::unique_ptr<TProgressSink> {
             Watched.push_back(captionKey);
-            if (!cancel || StopAfterReports < 0)
+            if (StopAfterReports < 0)
                 return nullptr;
             return std::make_unique<TStoppingSink>(StopAfterReports);
         };

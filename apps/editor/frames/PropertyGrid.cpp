@@ -9,6 +9,7 @@
 #include "apps/editor/frames/TransitionFrames.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/DrawingSurface.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
 #include "core/playback/ScreenSaverSequences.h"
@@ -28,19 +29,6 @@
 namespace nocteva {
 
 namespace {
-
-// Colours are 0x00BBGGRR.
-QColor ToQColor(std::uint32_t color)
-{
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
-
-std::uint32_t FromQColor(const QColor& color)
-{
-    return static_cast<std::uint32_t>(color.red()) | static_cast<std::uint32_t>(color.green()) << 8
-           | static_cast<std::uint32_t>(color.blue()) << 16;
-}
 
 // The last row with KEY (ignoring case), or -1.
 int LastRowOf(const std::vector<std::unique_ptr<TProperty>>& rows, std::string_view key)
@@ -97,10 +85,10 @@ TPropertyGridDialogs DefaultPropertyGridDialogs(QWidget* parent)
         return dialog.Execute(text);
     };
     dialogs.ChooseColor = [parent](std::uint32_t& color) {
-        const QColor chosen = QColorDialog::getColor(ToQColor(color), parent);
+        const QColor chosen = QColorDialog::getColor(PlatformColorToQColor(color), parent);
         if (!chosen.isValid())
             return false;
-        color = FromQColor(chosen);
+        color = QColorToPlatformColor(chosen);
         return true;
     };
     dialogs.ChooseFont = [parent](TFontChoice& font) {

@@ -10,7 +10,6 @@
 #include "core/translation/MessageRoutines.h"
 
 #include <QAction>
-#include <QResizeEvent>
 #include <QWheelEvent>
 #include <QScrollBar>
 
@@ -20,30 +19,6 @@
 namespace nocteva {
 
 namespace {
-
-// The size of a picture as the player lays it out: rounded up to even.
-TPoint EvenSize(const TPicture& picture)
-{
-    return TPoint{picture.Width + (picture.Width & 1), picture.Height + (picture.Height & 1)};
-}
-
-// A flying text's box at its largest and its flight area on the screen.
-struct TTextLayout {
-    TPoint TextSize;
-    TFlightArea Area;
-};
-
-TTextLayout FlyingTextLayout(const TFlyingTextSequence& text, TPoint screen)
-{
-    TTextLayout layout;
-    if (ProcessFontsAvailable()) {
-        const TFont font = text.ResolveDrawingFont();
-        const std::int32_t largest = text.ScaleFXPercent <= 100 ? 0 : ScaledFontHeight(font.Height, text.ScaleFXPercent);
-        layout.TextSize = ClampedTextSize(MeasureText(font, text.Text, tfLeft, largest), screen.X, screen.Y);
-    }
-    layout.Area = FlightArea(layout.TextSize, screen.X, screen.Y);
-    return layout;
-}
 
 std::int32_t Truncated(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
 
@@ -86,7 +61,6 @@ void TfraSequenceEditor::SetSequence(TScreenSaverSequence* Sequence)
         if (FData)
             FEditor->OnStateChange = [this] { FData->UpdateActions(); };
         FEditor->setParent(this);
-        FEditor->setGeometry(rect());
         FEditor->show();
     }
     LoadEditor();
@@ -117,9 +91,9 @@ void TfraSequenceEditor::StoreOnChange()
         FEditor->OnChange = [this](TBaseEditor&) { StoreEditor(); };
 }
 
-void TfraSequenceEditor::resizeEvent(QResizeEvent* event)
+void TfraSequenceEditor::SetCanvasSize(QSize Size)
 {
-    QWidget::resizeEvent(event);
+    resize(Size);
     if (FEditor)
         FEditor->setGeometry(rect());
 }
@@ -202,9 +176,9 @@ void TfraLogoSequenceEditor::LoadEditor()
     auto& logo = static_cast<TLogoSequence&>(*Sequence());
     auto& editor = static_cast<TLogoEditor&>(*VisualEditor());
     const TPicture& picture = logo.Picture();
-    // The screen lies one picture size (as played: rounded up to even) in
-    // from every edge of the canvas.
-    const TPoint size = EvenSize(picture);
+    // The screen lies one picture size (as played: the size of its raster)
+    // in from every edge of the canvas.
+    const TPoint size{EvenSize(picture.Width), EvenSize(picture.Height)};
     const TPoint screen = ScreenSize();
     editor.SetRasterSize(screen.X + 2 * size.X, screen.Y + 2 * size.Y);
     editor.ScreenRect = TRect{size.X, size.Y, editor.Raster().Width() - size.X - 1,
@@ -232,11 +206,15 @@ void TfraFlyingTextSequenceEditor::LoadEditor()
     auto& text = static_cast<TFlyingTextSequence&>(*Sequence());
     auto& editor = static_cast<TFlyingTextEditor&>(*VisualEditor());
     const TPoint screen = ScreenSize();
-    const TTextLayout layout = FlyingTextLayout(text, screen);
-    editor.SetRasterSize(std::max(layout.Area.Width, 1), std::max(layout.Area.Height, 1));
-    editor.ScreenRect = TRect{layout.Area.ScreenOffset.X, layout.Area.ScreenOffset.Y,
-                              layout.Area.ScreenOffset.X + screen.X - 1, layout.Area.ScreenOffset.Y + screen.Y - 1};
-    editor.ConstrainToBounds = layout.TextSize.X < screen.X && layout.TextSize.Y < screen.Y;
+    // The text's box at its largest and the flight area the player lays out.
+    TPoint textSize;
+    if (ProcessFontsAvailable())
+        textSize = text.LargestTextSize(text.ResolveDrawingFont(), screen.X, screen.Y);
+    const TFlightArea area = FlightArea(textSize, screen.X, screen.Y);
+    editor.SetRasterSize(std::max(area.Width, 1), std::max(area.Height, 1));
+    editor.ScreenRect = TRect{area.ScreenOffset.X, area.ScreenOffset.Y, area.ScreenOffset.X + screen.X - 1,
+                              area.ScreenOffset.Y + screen.Y - 1};
+    editor.ConstrainToBounds = textSize.X < screen.X && textSize.Y < screen.Y;
     editor.SetFlyingText(text.Text, text.ResolveDrawingFont(), text.Color, text.Alignment, text.ScaleFXMode,
                          text.ScaleFXPercent);
     LoadFlightPath(editor, text.Path);
@@ -376,10 +354,8 @@ void TfraSequenceEditorContainer::Rebuild(TdatEditor& Data)
         return;
     }
     const double zoom = Data.ZoomFactor();
-    frame->resize(std::max(1, Truncated(frame->EditorWidth() * zoom)),
-                  std::max(1, Truncated(frame->EditorHeight() * zoom)));
-    if (TBaseEditor* editor = frame->VisualEditor())
-        editor->setGeometry(frame->rect());
+    frame->SetCanvasSize(QSize(std::max(1, Truncated(frame->EditorWidth() * zoom)),
+                               std::max(1, Truncated(frame->EditorHeight() * zoom))));
     FFrame = frame.release();
     setWidget(FFrame);
     horizontalScrollBar()->setValue(h);

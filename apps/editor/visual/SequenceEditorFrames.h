@@ -25,8 +25,10 @@ public:
     explicit TfraSequenceEditor(TdatEditor* Data, QWidget* Parent = nullptr);
     ~TfraSequenceEditor() override;
 
-    // Creates the visual editor, lets it fill the frame and loads it.
+    // Creates the visual editor and loads it.
     void SetSequence(TScreenSaverSequence* Sequence);
+    // The frame's size; the visual editor fills it.
+    void SetCanvasSize(QSize Size);
     TScreenSaverSequence* Sequence() const { return FSequence; }
     TBaseEditor* VisualEditor() const { return FEditor; }
 
@@ -50,7 +52,6 @@ protected:
     virtual void StoreEditor();
     // Connects the editor's change report to StoreEditor.
     void StoreOnChange();
-    void resizeEvent(QResizeEvent* event) override;
     TPoint ScreenSize() const;
     TdatEditor* Data() const { return FData; }
 

@@ -37,19 +37,6 @@ void DrawContrastRect(QPainter& p, const QRect& r, int width)
     p.drawRect(r);
 }
 
-// The colour of button faces as a platform colour value 0x00BBGGRR.
-TColor ButtonFaceColor()
-{
-    const QColor c = QApplication::palette().color(QPalette::Button);
-    return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
-TRect Intersection(const TRect& a, const TRect& b)
-{
-    return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                 std::min(a.Bottom, b.Bottom)};
-}
-
 // A checkerboard over R whose last cells are cut at R's edges (the raster's
 // own checkerboard lets them reach beyond): the screen of a flight-path
 // editor must not look larger than it is.
@@ -109,14 +96,12 @@ bool TBaseEditor::NudgeSelection(TPoint Delta)
 {
     if (!FSelectedFigure)
         return false;
-    const TRect before = FSelectedFigure->BoundsRect();
     TPoint p = PointAdd(TPoint{FSelectedFigure->Left, FSelectedFigure->Top}, Delta);
     if (ConstrainToBounds) {
         const TPoint size = FSelectedFigure->GetSize();
         p = ConstrainedFigurePosition(p, size.X, size.Y, MoveBounds());
     }
-    FSelectedFigure->SetPosition(p);
-    InvalidateRasterRect(before);
+    FSelectedFigure->SetPosition(p); // the caller reports the change and repaints
     return true;
 }
 
@@ -390,7 +375,8 @@ void TFlightPathEditor::DrawFigures()
     TDIBRaster& r = Raster();
     r.FillChecker(r.BoundsRect(), 24, 24, Opaque(0xC0C0C0), Opaque(0xA0A0A0));
     // The screen, darker, among the margin where the flight may start and end.
-    const TRect screen = Intersection(ScreenRect, r.BoundsRect());
+    TRect screen = ScreenRect;
+    ClampRect(screen, r.BoundsRect());
     if (!RectEmpty(screen))
         FillCheckerInside(r, screen, 32, Opaque(0xA0A0A0), Opaque(0x808080));
     TBaseEditor::DrawFigures();
@@ -406,11 +392,6 @@ void TFlightPathEditor::Changed()
     TBaseEditor::Changed();
 }
 
-bool TFlightPathEditor::InnerPointSelected() const
-{
-    return FSelection.SelectedPoint > 0 && FSelection.SelectedPoint < FPath->Count() - 1;
-}
-
 bool TFlightPathEditor::CanDeleteSelectedPoint() const
 {
     return CanDeleteSelectedPathPoint(FSelection, *FPath);
@@ -424,7 +405,7 @@ void TFlightPathEditor::DeleteSelectedPoint()
 
 bool TFlightPathEditor::CanCenterHorizontally() const
 {
-    return InnerPointSelected() || SelectedFigure() != nullptr;
+    return IsInnerPathPoint(*FPath, FSelection.SelectedPoint) || SelectedFigure() != nullptr;
 }
 
 bool TFlightPathEditor::CanCenterVertically() const
@@ -450,7 +431,7 @@ void TFlightPathEditor::CenterVertically()
 
 bool TFlightPathEditor::NudgeSelection(TPoint Delta)
 {
-    if (!InnerPointSelected())
+    if (!IsInnerPathPoint(*FPath, FSelection.SelectedPoint))
         return TBaseEditor::NudgeSelection(Delta);
     // The point stays where it can be drawn, as a placed point does.
     const TPoint offset = PathOffset();
@@ -585,7 +566,7 @@ void TFlightPathEditor::PaintPath(QPainter& Painter, TBSpline& Path, bool Workin
     }
     if (!Working)
         for (int i = 0; i < Path.Count(); ++i) {
-            const bool selected = i == FSelection.SelectedPoint && i > 0 && i < Path.Count() - 1;
+            const bool selected = i == FSelection.SelectedPoint && IsInnerPathPoint(Path, i);
             const int radius = selected ? 7 : 5;
             Painter.setPen(QPen(kPointOutline, 2));
             Painter.setBrush(selected ? kSelectedPoint : kPoint);
@@ -708,7 +689,7 @@ void TScrollTextEditor::CenterVertically()
 void TMovieEditor::SetMovieRect(const TRect& Rect)
 {
     auto box = std::make_unique<TBevelBox>();
-    box->Color = ButtonFaceColor();
+    box->Color = QColorToPlatformColor(QApplication::palette().color(QPalette::Button));
     box->SetPosition(TPoint{Rect.Left, Rect.Top});
     box->SetSize(TPoint{Rect.Right - Rect.Left + 1, Rect.Bottom - Rect.Top + 1});
     Figures().Add(std::move(box));

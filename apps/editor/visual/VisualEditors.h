@@ -164,7 +164,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool InnerPointSelected() const;
     void PaintPath(QPainter& Painter, TBSpline& Path, bool Working) const;
     void InvalidatePath(TBSpline& Path);
 
