@@ -79,7 +79,7 @@ std::unique_ptr<TScreenSaverProject> LoadBuildableProject(std::string_view name,
         return nullptr;
     }
     if (project->Sequences().Count() == 0) {
-        context.Error(name, TranslateText("msgAtLeastOneSequence"));
+        FileError(name, fileName, TranslateText("msgAtLeastOneSequence"), context);
         return nullptr;
     }
     return project;

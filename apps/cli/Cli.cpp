@@ -2,6 +2,7 @@
 
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
 
@@ -104,16 +105,20 @@ int RunCli(const std::vector<std::string>& args, const TCliContext& context)
         ~TPresenterScope() { SetDialogPresenter(std::move(Previous)); }
     } presenter{SetDialogPresenter(
         {[&](const std::string& caption, const std::string& text, unsigned) {
-             context.Error(command->Name, "warning: " + (caption.empty() ? text : caption + ": " + text));
+             // Boxes may hold several lines; the tool's warning is one.
+             std::string line = caption.empty() ? text : caption + ": " + text;
+             std::replace(line.begin(), line.end(), '\r', ' ');
+             std::replace(line.begin(), line.end(), '\n', ' ');
+             context.Error(command->Name, "warning: " + OneLineText(line));
              return idOK;
          },
          [](const std::string&, const std::string&, std::string&) { return false; }})};
     try {
         return command->Run(rest, context);
     } catch (const Exception& e) {
-        context.Error(command->Name, e.what());
+        context.Error(command->Name, OneLineText(e.what()));
     } catch (const std::exception& e) {
-        context.Error(command->Name, std::string("internal error: ") + e.what());
+        context.Error(command->Name, "internal error: " + OneLineText(e.what()));
     }
     return ExitFailure;
 }

@@ -1,6 +1,7 @@
 #include "apps/cli/CliSupport.h"
 
 #include "core/persistence/PropertyBag.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/TextCodec.h"
 
@@ -140,59 +141,14 @@ bool LiesInFolder(const std::string& path, const std::string& folder)
     return true;
 }
 
-std::string CompletedBagMessage(std::string text, std::uint8_t code)
-{
-    if (!text.ends_with("Message "))
-        return text;
-    switch (code) {
-    case pbeWrongItemSort: return text + "(an item of another kind stands where a value or block belongs)";
-    case pbeBlockNameMismatch: return text + "(a block of another name stands here)";
-    case pbeValueNameMismatch: return text + "(a value of another name stands here)";
-    case pbeStreamError: return text + "(the data is damaged or ends early)";
-    default: return text + "(no reason given)";
-    }
-}
-
 std::string WarningText(const TPropertyBag& bag, std::uint8_t code, const std::string& text)
 {
-    const std::string place = bag.ReadingPlace();
-    const std::string message = CompletedBagMessage(text, code);
-    return place.empty() ? message : place + ": " + message;
+    return BagWarningText(bag, code, text);
 }
 
 std::string FailureText(const std::exception& e, std::int64_t dataStart)
 {
-    std::string text = PrintableText(e.what(), 240);
-    std::int64_t offset = -1;
-    std::string place;
-    if (const auto* error = dynamic_cast<const Exception*>(&e)) {
-        offset = error->ReadingOffset();
-        place = error->ReadingPlace();
-    }
-    if (const auto* bagError = dynamic_cast<const EPropertyBagError*>(&e)) {
-        if (bagError->Offset() >= 0)
-            offset = bagError->Offset();
-        // The byte format's own texts end in "Message " and the reason, which
-        // some errors leave empty.
-        text = CompletedBagMessage(text, bagError->Code());
-    } else if (const auto* streamError = dynamic_cast<const EStreamError*>(&e); streamError &&
-               !streamError->Cause().empty()) {
-        text += " (" + streamError->Cause() + ")";
-    } else if (dynamic_cast<const EReadError*>(&e) && text == EReadError().what()) {
-        text += " (the data ends before the item does)";
-    }
-    std::string where;
-    // Damage found by the readers names its offset itself.
-    if (text.find("at byte offset " + std::to_string(offset)) != std::string::npos)
-        offset = -1;
-    if (offset >= 0)
-        where = "at byte " + std::to_string(offset + dataStart);
-    if (!place.empty())
-        where += (where.empty() ? "in " : ", in ") + place;
-    // A failed write says what the system said; anything else failed reading.
-    if (dynamic_cast<const EWriteError*>(&e) || dynamic_cast<const EFCreateError*>(&e))
-        return where.empty() ? text : where + ": " + text;
-    return "cannot be read" + (where.empty() ? std::string() : " " + where) + ": " + text;
+    return ReadFailureText(e, dataStart);
 }
 
 std::string Plural(std::int64_t n, const char* word)

@@ -62,20 +62,14 @@ std::optional<std::string> CheckOutputFile(std::string_view command, const std::
 // disk, links resolved); false when FOLDER does not exist.
 bool LiesInFolder(const std::string& path, const std::string& folder);
 
-// One line for a read or write that failed: "cannot be read" for a read,
-// where (the byte offset and what was being read, when known), the message,
-// and the system's reason or a word on the bare messages of the byte format
-// ("Stream read error", a message left empty). Texts from the file are
-// escaped by the printing, and the message is cut to a readable length. DATASTART is added to offsets, for data that starts inside a file
-// (a project carried by a screensaver file).
+// One line for a read or write that failed, in words: "cannot be read at
+// byte N, in PLACE: REASON" (see ReadFailureText). DATASTART is added to
+// offsets, for data that starts inside a file (a project carried by a
+// screensaver file).
 std::string FailureText(const std::exception& e, std::int64_t dataStart = 0);
 
-// The byte format's own error texts end in "Message " and the reason, which
-// some errors leave empty: then a word on what the code means is added.
-std::string CompletedBagMessage(std::string text, std::uint8_t code);
-
 // A warning of a forgiving read (a part of another version skipped): where,
-// and the completed message.
+// and what, in words.
 std::string WarningText(const TPropertyBag& bag, std::uint8_t code, const std::string& text);
 
 // Takes "--quiet" (or "-q") out of ARGS, where options may stand (before

@@ -3,6 +3,8 @@
 
 #include "apps/cli/CliSupport.h"
 
+#include "core/persistence/ReadFailure.h"
+
 #include "core/persistence/StreamBagDump.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/platform/Streams.h"
@@ -62,7 +64,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         dumper.Dump(region.Start, region.End);
         context.Out << Plural(dumper.ObjectCount(), "object") << '\n';
     } catch (const EStreamDumpError& e) {
-        return FileError(Name, file, e.what(), context);
+        return FileError(Name, file, OneLineText(e.what()), context);
     }
     return ExitOk;
 }

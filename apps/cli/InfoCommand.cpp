@@ -3,7 +3,9 @@
 
 #include "apps/cli/CliSupport.h"
 
+#include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/PropertyBag.h"
+#include "core/persistence/ReadFailure.h"
 
 #include "core/model/ApplicationData.h"
 #include "core/model/EmbeddedFontManager.h"
@@ -146,9 +148,14 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         try {
             layout = DetectFileLayout(file);
         } catch (const EStreamDumpError& e) {
-            return FileError(Name, file, e.what(), context);
+            return FileError(Name, file, OneLineText(e.what()), context);
         }
         if (layout.Kind == TFileKind::Project) {
+            {
+                TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
+                if (stream.Size() > 0 && !IsObjectStartAt(stream, 0))
+                    throw EWrongFileKind(NotAProjectText());
+            }
             TScreenSaverProject project;
             if (!project.LoadFromFile(file, warnings.Handler()))
                 return FileError(Name, file, "the file is empty", context);

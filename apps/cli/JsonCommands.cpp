@@ -7,6 +7,7 @@
 
 #include "core/playback/PlaybackClasses.h"
 #include "core/persistence/JsonPropertyBag.h"
+#include "core/persistence/ReadFailure.h"
 
 namespace nocteva::cli {
 
@@ -90,7 +91,7 @@ int RunConversion(std::string_view name, const std::vector<std::string>& args, s
     } catch (const Exception& e) {
         // The JSON form's own messages name the line and column or the byte
         // offset and the block.
-        return FileError(name, input, e.what(), context);
+        return FileError(name, input, OneLineText(e.what()), context);
     }
     return ExitOk;
 }

@@ -9,6 +9,7 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/persistence/StreamBagDump.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/platform/Exceptions.h"
 #include "core/platform/Streams.h"
 #include "core/playback/PlaybackClasses.h"
@@ -468,7 +469,7 @@ int Run(const std::vector<std::string>& args, const TCliContext& context)
         control.StopAll();
     } catch (const Exception& e) {
         progress.Finish();
-        return FileError(Name, options->Project, std::string("cannot be played: ") + e.what(), context);
+        return FileError(Name, options->Project, "cannot be played: " + OneLineText(e.what()), context);
     }
     progress.Finish();
     if (!options->Video.empty() && !video.Finish())

@@ -4,6 +4,7 @@
 
 #include "core/model/MediaManager.h"
 #include "core/persistence/PropertyBag.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/SetupInstall.h"
@@ -442,8 +443,17 @@ void TdatEditor::OpenProjectFile(const std::string& fileName)
     auto project = std::make_unique<TScreenSaverProject>();
     std::error_code noSize;
     const auto size = std::filesystem::file_size(fileName, noSize);
-    WithProgress("capProgressOpen", noSize ? 0 : static_cast<std::int64_t>(size), true,
-                 [&] { project->LoadProject(fileName, IgnoreBagError); });
+    try {
+        WithProgress("capProgressOpen", noSize ? 0 : static_cast<std::int64_t>(size), true,
+                     [&] { project->LoadProject(fileName, IgnoreBagError); });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EFOpenError&) {
+        throw; // names the file itself
+    } catch (const Exception& e) {
+        // One line, as the tool says it: the file, the place, what is wrong.
+        throw Exception(FileReadFailureMessage(fileName, e));
+    }
     CloseProject();
     FProject = std::move(project);
     FUndo->Clear();

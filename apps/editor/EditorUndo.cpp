@@ -110,7 +110,7 @@ struct TEditorUndo::TStep {
         Fonts.clear();
         for (int i = fonts.FontCount() - 1; i >= 0; --i) {
             const std::string& name = fonts.Fonts(i)->Name;
-            if (RankIn(target.Fonts, name) == static_cast<int>(target.Fonts.size()) && project.FontUseCount(name) == 0)
+            if (RankIn(target.Fonts, name) == static_cast<int>(target.Fonts.size()) && !project.FontInUse(name))
                 Fonts.push_back(fonts.ExtractFont(i));
         }
         std::sort(heldFonts.begin(), heldFonts.end(), [&](const auto& a, const auto& b) {
@@ -262,7 +262,7 @@ void TEditorUndo::RemoveUnused(TScreenSaverProject& project)
     used.LastMediaId = media.LastMediaId();
     const TEmbeddedFontManager& fonts = project.FontManager();
     for (int i = 0; i < fonts.FontCount(); ++i)
-        if (project.FontUseCount(fonts.Fonts(i)->Name) > 0)
+        if (project.FontInUse(fonts.Fonts(i)->Name))
             used.Fonts.push_back(fonts.Fonts(i)->Name);
     FOpen->MoveResources(project, used);
 }
@@ -369,7 +369,7 @@ TEditorUndo::TSaveGuard::TSaveGuard(TEditorUndo& undo, TScreenSaverProject& proj
             FMedia.emplace_back(i, media.ExtractMedia(i));
     TEmbeddedFontManager& fonts = project.FontManager();
     for (int i = fonts.FontCount() - 1; i >= 0; --i)
-        if (project.FontUseCount(fonts.Fonts(i)->Name) == 0)
+        if (!project.FontInUse(fonts.Fonts(i)->Name))
             FFonts.emplace_back(i, fonts.ExtractFont(i));
 }
 

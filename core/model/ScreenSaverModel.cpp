@@ -2,19 +2,23 @@
 
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
+#include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/PropertyBag.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/persistence/RegistryPropertyBag.h"
 #include "core/platform/StagedFile.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 #include "core/translation/MessageRoutines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <set>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,9 +247,17 @@ bool TScreenSaverProject::LoadProjectFromStream(TStream& stream, const TProperty
     return true;
 }
 
+std::string NotAProjectText()
+{
+    return std::string("is not a ") + kProductName + " project";
+}
+
 void TScreenSaverProject::LoadProject(const std::string& fileName, const TPropertyBagErrorEvent& onError)
 {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    if (!IsObjectStartAt(stream, 0))
+        throw EWrongFileKind(NotAProjectText());
+    stream.Seek(0, TSeekOrigin::soBeginning);
     stream.SetReadAhead(TFileStream::StreamingBuffer);
     if (!LoadProjectFromStream(stream, onError))
         throw EReadError();
@@ -272,13 +284,29 @@ void TScreenSaverProject::SaveProject(const TPropertyBagErrorEvent& onError)
     FScreenSaverInfo->ProductName = kProductName;
     FScreenSaverInfo->ProductVersion = ProgramVersion();
 
-    // The font list follows the text sequences. Fonts that came with the
-    // project stay as they are, so their data is not replaced by whatever
-    // the system would substitute for their names here.
+    // The font list is rebuilt from the text sequences: one font per name
+    // (names compared without regard to case), under the spelling of the
+    // first sequence that uses it, so the exact count below keeps it. A font
+    // that came with the project keeps its data, so it is not replaced by
+    // whatever the system would substitute for its name here.
+    std::vector<std::unique_ptr<TEmbeddedFont>> earlierFonts;
+    while (FFontManager->FontCount() > 0)
+        earlierFonts.push_back(FFontManager->ExtractFont(0));
     for (int i = 0; i < FSequences->Count(); ++i) {
         const TSequence* s = FSequences->Items(i);
-        if (s->IsTextSequence())
+        int index = -1;
+        if (!s->IsTextSequence() || FFontManager->IndexOfFont(s->FontName(), index))
+            continue;
+        const auto same = std::find_if(earlierFonts.begin(), earlierFonts.end(), [&](const auto& font) {
+            return SameTextUtf8(font->Name, s->FontName());
+        });
+        if (same == earlierFonts.end()) {
             FFontManager->AddFont(s->FontName());
+            continue;
+        }
+        (*same)->Name = s->FontName();
+        FFontManager->InsertFont(FFontManager->FontCount(), std::move(*same));
+        earlierFonts.erase(same);
     }
     RemoveUnused();
 
@@ -415,11 +443,20 @@ int TScreenSaverProject::FontUseCount(const std::string& fontName) const
     int uses = 0;
     for (int i = 0; i < FSequences->Count(); ++i) {
         const TSequence* s = FSequences->Items(i);
-        // Font names ignore case, as the font list and the font lookup do.
-        if (s->IsTextSequence() && SameTextUtf8(s->FontName(), fontName))
+        if (s->IsTextSequence() && s->FontName() == fontName)
             ++uses;
     }
     return uses;
+}
+
+bool TScreenSaverProject::FontInUse(const std::string& fontName) const
+{
+    for (int i = 0; i < FSequences->Count(); ++i) {
+        const TSequence* s = FSequences->Items(i);
+        if (s->IsTextSequence() && SameTextUtf8(s->FontName(), fontName))
+            return true;
+    }
+    return false;
 }
 
 void TScreenSaverProject::RemoveUnusedMedia()

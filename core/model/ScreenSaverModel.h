@@ -39,6 +39,9 @@ public:
 
 // The product's name, written into every saved description.
 inline constexpr const char* kProductName = "Nocteva";
+// "is not a Nocteva project", completing the name of a file whose data does
+// not begin as a project's does.
+std::string NotAProjectText();
 // The version text of the running program, set by the build.
 const std::string& ProgramVersion();
 
@@ -101,6 +104,8 @@ public:
 
     // Reads the project file. The project's name comes from the data. On
     // failure the exception escapes and this project is left as it was.
+    // A file whose data does not begin as a project's (also an empty one)
+    // fails with EWrongFileKind, "is not a Nocteva project".
     void LoadProject(const std::string& fileName, const TPropertyBagErrorEvent& onError);
     // Reads the project object from a stream the same way: on failure this
     // project is left as it was and nothing made by the read remains (no
@@ -128,7 +133,11 @@ public:
     void DeleteSequence(int index);
 
     int MediaUseCount(std::int32_t mediaId) const;
+    // Text sequences whose font name is exactly this (case counts).
     int FontUseCount(const std::string& fontName) const;
+    // Whether a text sequence uses the font under any spelling: text drawing
+    // and the font list find a font without regard to case.
+    bool FontInUse(const std::string& fontName) const;
     void RemoveUnusedMedia();
     void RemoveUnusedFonts();
     void RemoveUnused();

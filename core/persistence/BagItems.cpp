@@ -279,7 +279,10 @@ namespace {
 
 class TByteWriter {
 public:
-    TByteWriter(TBagDocument& document, TStream& stream) : FDocument(document), FBag(stream) {}
+    TByteWriter(TBagDocument& document, TStream& stream, std::vector<TWrittenItem>* written)
+        : FDocument(document), FStream(stream), FWritten(written), FBag(stream)
+    {
+    }
 
     void Items(const std::vector<TBagItem>& items)
     {
@@ -289,6 +292,18 @@ public:
 
 private:
     void Item(const TBagItem& item)
+    {
+        if (!FWritten) {
+            Write(item);
+            return;
+        }
+        const std::size_t index = FWritten->size();
+        FWritten->push_back({&item, FStream.Position(), 0});
+        Write(item);
+        (*FWritten)[index].End = FStream.Position();
+    }
+
+    void Write(const TBagItem& item)
     {
         switch (item.Sort) {
         case TBagItem::TSort::String:
@@ -359,14 +374,16 @@ private:
     };
 
     TBagDocument& FDocument;
+    TStream& FStream;
+    std::vector<TWrittenItem>* FWritten;
     TStreamPropertyBag FBag;
 };
 
 } // namespace
 
-void WriteByteFormat(TBagDocument& document, TStream& stream)
+void WriteByteFormat(TBagDocument& document, TStream& stream, std::vector<TWrittenItem>* written)
 {
-    TByteWriter(document, stream).Items(document.Items);
+    TByteWriter(document, stream, written).Items(document.Items);
 }
 
 } // namespace nocteva

@@ -78,8 +78,15 @@ private:
 // few bytes stay in the stream (which must outlive the document). Damage is
 // an EPropertyBagError naming the byte offset.
 void ReadByteFormat(TStream& stream, TBagDocument& document);
-// Writes the items through a stream bag.
-void WriteByteFormat(TBagDocument& document, TStream& stream);
+// Where an item was written: its bytes [Start, End) of the stream.
+struct TWrittenItem {
+    const TBagItem* Item;
+    std::int64_t Start;
+    std::int64_t End;
+};
+// Writes the items through a stream bag; WRITTEN, when given, receives where
+// each item went, an enclosing block before the items it holds.
+void WriteByteFormat(TBagDocument& document, TStream& stream, std::vector<TWrittenItem>* written = nullptr);
 
 namespace bag {
 

@@ -124,6 +124,30 @@ void RegisterBinaryLengthFrom(std::string_view name, std::string_view sizeName, 
     AddRule({std::string(name), -1, std::string(sizeName), factor});
 }
 
+std::optional<TBinaryLengthSource> BinaryLengthFrom(std::string_view name)
+{
+    for (const TLengthRule& rule : Rules()) {
+        std::string_view number;
+        if (rule.SizeName.empty() || !Matches(rule.Name, name, &number))
+            continue;
+        std::string sizeName = rule.SizeName;
+        if (sizeName.ends_with('#')) {
+            sizeName.pop_back();
+            sizeName += number;
+        }
+        return TBinaryLengthSource{std::move(sizeName), rule.Factor};
+    }
+    return std::nullopt;
+}
+
+std::optional<TScannedItem::TSort> ItemSortOfTag(std::int32_t tag)
+{
+    const auto low = static_cast<std::uint8_t>(static_cast<std::uint32_t>(tag) & 0xFF);
+    if (low > static_cast<std::uint8_t>(TSort::Binary))
+        return std::nullopt;
+    return static_cast<TSort>(low);
+}
+
 std::optional<std::int64_t> FixedBinaryLength(std::string_view name)
 {
     for (const TLengthRule& rule : Rules())
@@ -300,13 +324,13 @@ bool TByteFormatScanner::IsObjectStart(std::int64_t pos, std::int64_t end)
     if (end - pos < size)
         return false;
     const std::uint8_t* b = At(pos, size);
-    return Int32Of(b) == 0 && Int32Of(b + 4) == static_cast<std::int32_t>(name.size()) &&
+    return ItemSortOfTag(Int32Of(b)) == TSort::Block && Int32Of(b + 4) == static_cast<std::int32_t>(name.size()) &&
            std::memcmp(b + 8, name.data(), name.size()) == 0;
 }
 
 // Does a plausible item start at pos, before end? Used only to find the end
-// of a binary value of unknown length: an exact tag, an identifier for a
-// name, and a size or text length that fits the block.
+// of a binary value of unknown length: a tag whose low byte names a sort, an
+// identifier for a name, and a size or text length that fits the block.
 bool TByteFormatScanner::PlausibleItem(std::int64_t pos, std::int64_t end)
 {
     const std::int64_t avail = std::min(end - pos, ScanLookahead);
@@ -314,8 +338,8 @@ bool TByteFormatScanner::PlausibleItem(std::int64_t pos, std::int64_t end)
         return false;
     // Called at every offset of a value being sized: read well ahead.
     const std::uint8_t* p = At(pos, avail, ScanChunk);
-    const std::int32_t tag = Int32Of(p);
-    if (tag < 0 || tag > 2)
+    const std::optional<TSort> sort = ItemSortOfTag(Int32Of(p));
+    if (!sort)
         return false;
     const std::int64_t nameLength = Int32Of(p + 4);
     if (nameLength < 1 || nameLength > MaxScanNameLength || 8 + nameLength > avail)
@@ -323,9 +347,9 @@ bool TByteFormatScanner::PlausibleItem(std::int64_t pos, std::int64_t end)
     if (!std::all_of(p + 8, p + 8 + nameLength, IsNameChar) || (p[8] >= '0' && p[8] <= '9'))
         return false;
     const std::int64_t after = 8 + nameLength;
-    if (tag == 2)
+    if (sort == TSort::Binary)
         return true;
-    if (tag == 1) {
+    if (sort == TSort::String) {
         if (after + 4 > avail)
             return false;
         const std::int64_t length = Int32Of(p + after);
@@ -386,7 +410,7 @@ std::int64_t TByteFormatScanner::ExpectedBlock(std::int64_t pos, const TScope& s
     if (pos >= scope.End)
         Fail(pos, "the data ends where " + expected + of + " should start");
     const std::int32_t tag = Int32At(pos, scope, "the tag of " + expected);
-    if (tag != 0)
+    if (ItemSortOfTag(tag) != TSort::Block)
         Fail(pos, "expected " + expected + of + ", found the tag " + TagText(tag));
     const std::int64_t length = TextLength(pos + 4, scope, "the name of " + expected);
     TScannedItem block;
@@ -400,10 +424,11 @@ std::int64_t TByteFormatScanner::ExpectedBlock(std::int64_t pos, const TScope& s
 std::int64_t TByteFormatScanner::Item(std::int64_t pos, const TScope& scope, int depth, TBlockState& state)
 {
     const std::int32_t tag = Int32At(pos, scope, "an item's tag");
-    if (tag < 0 || tag > 2)
+    const std::optional<TSort> sort = ItemSortOfTag(tag);
+    if (!sort)
         Fail(pos, "unknown item tag " + TagText(tag) + " (an item's tag is 0 block, 1 string or 2 binary)");
     TScannedItem item;
-    item.Sort = static_cast<TSort>(tag);
+    item.Sort = *sort;
     item.Offset = pos;
     const std::int64_t nameLength = TextLength(pos + 4, scope, "an item's name");
     item.Name.assign(reinterpret_cast<const char*>(At(pos + 8, nameLength)), static_cast<std::size_t>(nameLength));
@@ -565,6 +590,23 @@ std::optional<TDataRegion> FindApplicationData(TStream& stream, std::int64_t fil
                                                std::to_string(dataStart) + ", outside the file of " +
                                                std::to_string(fileEnd - fileStart) + " bytes");
     return TDataRegion{fileStart + dataStart, trailerPos};
+}
+
+bool IsObjectStartAt(TStream& stream, std::int64_t pos)
+{
+    constexpr std::string_view name = "ClassInfo";
+    std::array<std::uint8_t, 8 + name.size()> head{};
+    if (pos < 0 || stream.Size() - pos < static_cast<std::int64_t>(head.size()))
+        return false;
+    try {
+        stream.Seek(pos, TSeekOrigin::soBeginning);
+        stream.ReadBuffer(head.data(), static_cast<std::int64_t>(head.size()));
+    } catch (const EStreamError&) {
+        return false;
+    }
+    return ItemSortOfTag(Int32Of(head.data())) == TSort::Block &&
+           Int32Of(head.data() + 4) == static_cast<std::int32_t>(name.size()) &&
+           std::memcmp(head.data() + 8, name.data(), name.size()) == 0;
 }
 
 std::optional<TDataRegion> FindApplicationData(TStream& stream)

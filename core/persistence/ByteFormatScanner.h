@@ -45,6 +45,15 @@ void RegisterBinaryLengthFrom(std::string_view name, std::string_view sizeName, 
 // for other names. Every reader and import-json hold such values to it.
 std::optional<std::int64_t> FixedBinaryLength(std::string_view name);
 
+// The value whose 4-byte number, times Factor, gives the length of a value
+// of this name ("DataSize" for "FontData", "BufferSize3" for "BufferData3");
+// nothing for other names.
+struct TBinaryLengthSource {
+    std::string SizeName;
+    std::int64_t Factor = 1;
+};
+std::optional<TBinaryLengthSource> BinaryLengthFrom(std::string_view name);
+
 // Damaged or foreign data met by the scanner. The message reads
 // "damaged data at byte offset N: REASON"; offsets count from the start of
 // the stream, not of the region being read.
@@ -82,6 +91,10 @@ std::optional<TDataRegion> FindApplicationData(TStream& stream, std::int64_t fil
                                                std::int64_t fileEnd);
 std::optional<TDataRegion> FindApplicationData(TStream& stream);
 
+// Whether an object's first block ("ClassInfo") begins at pos: how data of
+// the byte format starts.
+bool IsObjectStartAt(TStream& stream, std::int64_t pos);
+
 // Stored text quoted for a message or a listing: control characters and the
 // code page's undefined bytes escaped, the rest as UTF-8; "..." behind it
 // when cut.
@@ -108,6 +121,12 @@ struct TScannedItem {
     std::string LengthSource;
     bool ByStructure = false;   // a binary sized by what follows it
 };
+
+// The sort an item's tag names. The writer stores the sort masked with 0x7F
+// and every reader looks only at the tag's low byte, so a tag with upper bytes
+// set (as files written elsewhere may carry) reads as its low byte says;
+// nothing when the low byte names no sort.
+std::optional<TScannedItem::TSort> ItemSortOfTag(std::int32_t tag);
 
 // What the scanner finds, in order. depth is the nesting of the listing: a
 // region's objects at its own depth, blocks one deeper per level.

@@ -2,11 +2,16 @@
 
 #include "core/persistence/JsonPropertyBag.h"
 
+#include "core/persistence/JsonBagForm.h"
+#include "core/persistence/ReadFailure.h"
+#include "core/persistence/StreamPropertyBag.h"
+
 #include "core/platform/StagedFile.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/WorkingFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -39,6 +44,72 @@ std::string ReadWholeFile(const std::string& fileName)
     std::string text(static_cast<std::size_t>(file.Size()), '\0');
     file.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
     return text;
+}
+
+// The innermost item written around a byte offset that came from a line of
+// the JSON text.
+const TBagItem* ItemAt(const std::vector<TWrittenItem>& written, std::int64_t offset)
+{
+    const TWrittenItem* found = nullptr;
+    for (const TWrittenItem& w : written)
+        if (w.Item->Line > 0 && w.Start <= offset && offset < w.End &&
+            (!found || w.End - w.Start <= found->End - found->Start))
+            found = &w;
+    return found ? found->Item : nullptr;
+}
+
+// Reads back every object of a registered class in what was written, as the
+// programs read it. Parts of another version (a property of another kind or
+// one the class lacks, an object of a class unknown here) are skipped as the
+// forgiving readers skip them; anything that stops a reader or makes it lose
+// what follows is refused, at the place in the JSON that gave it.
+void CheckReadsBack(TStream& written, const TBagDocument& document, const std::vector<TWrittenItem>& places)
+{
+    const TPropertyBagErrorEvent strict = [](TPropertyBag&, std::uint8_t code, const std::string& text) {
+        switch (code) {
+        case pbeDataTypeMismatch:
+        case pbePropertyNotFound:
+        case pbeUnknownClass:
+        case pbeClassNameMismatch:
+        case pbeUnsupportedDataType:
+        case pbeUnsupportedObjectClass:
+            return;
+        default:
+            throw EPropertyBagError(text, code);
+        }
+    };
+    for (const TWrittenItem& place : places) {
+        const TBagItem& info = *place.Item;
+        const bool topLevel = !document.Items.empty() && &info >= &document.Items.front() &&
+                              &info <= &document.Items.back();
+        if (!topLevel || !IsBlock(info, "ClassInfo") || IsAbsentObjectInfo(info))
+            continue;
+        const auto name = std::find_if(info.Items.begin(), info.Items.end(), [](const TBagItem& i) {
+            return i.Sort == TBagItem::TSort::String && i.Name == "ClassName";
+        });
+        if (name == info.Items.end() || !jsonform::IsRegisteredClass(name->Text))
+            continue;
+        written.Seek(place.Start, TSeekOrigin::soBeginning);
+        TStreamPropertyBag bag(written);
+        std::unique_ptr<TReflectivePersistent> object;
+        try {
+            bag.ReadObject(object, strict);
+        } catch (const Exception& e) {
+            // Offsets of the file that is not kept mean nothing to the reader
+            // of the message; the line of the JSON does.
+            const std::string& within = e.ReadingPlace();
+            const std::string reason = OneLineText("this does not read back" +
+                                                   (within.empty() ? std::string() : " as " + within) + ": " +
+                                                   ReadFailureReason(e));
+            std::int64_t offset = e.ReadingOffset();
+            if (const auto* bagError = dynamic_cast<const EPropertyBagError*>(&e); bagError && bagError->Offset() >= 0)
+                offset = bagError->Offset();
+            const TBagItem* at = ItemAt(places, offset >= 0 ? offset : place.Start);
+            if (!at)
+                at = &info;
+            throw EJsonBagError(reason, at->Line, at->Column);
+        }
+    }
 }
 
 } // namespace
@@ -81,7 +152,12 @@ void ImportJsonFile(const std::string& jsonFile, const std::string& byteFormatFi
     TStagedFile staged(byteFormatFile);
     {
         TFileStream out(staged.Path(), fmCreate);
-        WriteByteFormat(document, out);
+        std::vector<TWrittenItem> written;
+        WriteByteFormat(document, out, &written);
+        out.Flush();
+        // What exits 0 is a file every reader reads in full.
+        TFileStream back(staged.Path(), fmOpenRead | fmShareDenyWrite);
+        CheckReadsBack(back, document, written);
     }
     staged.Commit();
 }

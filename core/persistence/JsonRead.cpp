@@ -307,8 +307,52 @@ private:
             item.Column = m.Column;
             Item(m, item, depth);
             CheckFixedLength(m, item);
+            CheckStatedLength(m, item, out);
             out.push_back(std::move(item));
         }
+    }
+
+    // A value whose length an earlier value of its block states ("FontData"
+    // after "DataSize") is read as that many bytes: any other length would
+    // cut it or misalign every reader.
+    static void CheckStatedLength(const TJsonValue& v, const TBagItem& item, const std::vector<TBagItem>& before)
+    {
+        const auto source = BinaryLengthFrom(item.Name);
+        if (item.Sort != TBagItem::TSort::Binary || !source)
+            return;
+        const auto size = std::find_if(before.rbegin(), before.rend(), [&](const TBagItem& b) {
+            return IsBinary(b, source->SizeName, 4);
+        });
+        if (size == before.rend())
+            return; // the reader finds no size where it expects one: the read back refuses it
+        const std::int64_t stated = static_cast<std::int64_t>(Int32Of(*size)) * source->Factor;
+        if (stated != item.BinaryLength())
+            Fail(v, "\"" + item.Name + "\" holds " + std::to_string(item.BinaryLength()) + " bytes, but \"" +
+                        size->Name + "\" before it states " + std::to_string(stated));
+    }
+
+    // A list's items ("_Items", as every object list stores them): the count,
+    // then that many items. JSON gives members no order of meaning, so a
+    // count that stands after the items is stored before them, where every
+    // reader takes it; a count that differs from the items would lose items
+    // or stop the reader, and is refused.
+    static void ListItems(const TJsonValue& v, TBagItem& list)
+    {
+        auto count = std::find_if(list.Items.begin(), list.Items.end(),
+                                  [](const TBagItem& i) { return IsBinary(i, "Count", 4); });
+        const auto items = std::count_if(list.Items.begin(), list.Items.end(),
+                                         [](const TBagItem& i) { return i.Sort == TBagItem::TSort::Block; });
+        if (count == list.Items.end()) {
+            if (items > 0)
+                Fail(v, "the list holds " + std::to_string(items) + " items but no \"Count\"");
+            return;
+        }
+        const std::int32_t stated = Int32Of(*count);
+        if (stated != items)
+            throw EJsonBagError("\"Count\" is " + std::to_string(stated) + ", but the list holds " +
+                                    std::to_string(items) + (items == 1 ? " item" : " items"),
+                                count->Line, count->Column);
+        std::rotate(list.Items.begin(), count, count + 1);
     }
 
     // A value whose length its name fixes ("Count", "FileDate", ...) is read
@@ -381,6 +425,8 @@ private:
         } else {
             item.Sort = TBagItem::TSort::Block;
             Contents(v, item.Items, depth + 1);
+            if (item.Name == "_Items")
+                ListItems(v, item);
         }
     }
 

@@ -32,9 +32,14 @@ private:
 
 std::string TPropertyBag::ErrorText(const std::string& message, const char* routine) const
 {
-    return "Error in procedure : " + std::string(routine ? routine : "") +
-           ", InstanceClass : " + (FCurrentObject ? FCurrentObject->ClassName() : std::string()) +
-           ", Message " + message;
+    std::string text = "Error in procedure : " + std::string(routine ? routine : "") +
+                       ", InstanceClass : " + (FCurrentObject ? FCurrentObject->ClassName() : std::string()) +
+                       ", Message " + message;
+    // Names from the data may hold U+0000, where an exception's text would
+    // end; it is written out instead.
+    for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 4))
+        text.replace(at, 1, "\\x00");
+    return text;
 }
 
 void TPropertyBag::ReportError(std::uint8_t code, const std::string& message, const char* routine)

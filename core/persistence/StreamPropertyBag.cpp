@@ -1,5 +1,6 @@
 #include "core/persistence/StreamPropertyBag.h"
 
+#include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/LittleEndian.h"
 #include "core/platform/Streams.h"
 #include "core/platform/TextCodec.h"
@@ -94,12 +95,13 @@ std::uint8_t TStreamPropertyBag::ReadTag(const char* routine)
     std::uint8_t b[4];
     ReadRaw(b, 4, routine);
     const auto tag = static_cast<std::uint32_t>(GetLittleEndian(b, 4));
-    if (tag > isBinary) {
+    const std::optional<TScannedItem::TSort> sort = ItemSortOfTag(static_cast<std::int32_t>(tag));
+    if (!sort) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%08X", tag);
         Damaged(std::string("unknown item tag ") + hex, routine);
     }
-    return static_cast<std::uint8_t>(tag);
+    return static_cast<std::uint8_t>(*sort);
 }
 
 std::string TStreamPropertyBag::ReadText(const char* routine)

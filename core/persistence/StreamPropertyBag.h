@@ -9,8 +9,8 @@
 // and its contents; a binary value stores no length.
 //
 // Reading never trusts the data: every item must lie inside the block that
-// holds it and inside the stream, a tag is 0, 1 or 2 (any other tag, also one
-// whose upper bytes are not zero, is damage), blocks nest at most
+// holds it and inside the stream, a tag's low byte is 0, 1 or 2 (its upper
+// bytes are not looked at, as in every reader), blocks nest at most
 // MaxBlockDepth deep, and nothing is allocated beyond what the data holds. A
 // stream that ends inside an item fails with "Stream read error"; any other
 // damage stops reading with an EPropertyBagError naming the byte offset.

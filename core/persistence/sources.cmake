@@ -11,4 +11,5 @@ set(NOCTEVA_PERSISTENCE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JsonRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonPropertyBag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReadFailure.cpp
 )

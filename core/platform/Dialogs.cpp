@@ -1,6 +1,8 @@
 #include "core/platform/Dialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -38,6 +40,10 @@ bool HaveWidgetApplication()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
+
+// Room a title bar takes beside its caption: the window's icon and the
+// buttons to close, minimise and maximise it.
+constexpr int CaptionBarExtra = 160;
 
 struct TButton {
     QMessageBox::StandardButton Button;
@@ -98,6 +104,13 @@ int ApplicationMessageBox(std::string_view text, std::string_view caption, unsig
     QMessageBox box(IconOf(flags), ToQString(caption), DialogText(text), QMessageBox::NoButton,
         QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // The box is as wide as its text needs; a short text would leave too
+    // narrow a title bar for the caption, which window managers then cut.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(ToQString(caption)) + CaptionBarExtra;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const std::vector<TButton> buttons = ButtonsOf(flags);
     for (const TButton& b : buttons)
         box.addButton(b.Button);

@@ -314,7 +314,8 @@ TEST_F(CliBuildTest, ProjectWithoutSequencesIsRefused)
     for (const char* command : {"build-scr", "build-setup"}) {
         const TRun r = RunCli({command, psc, FDir.filePath("out")});
         EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_EQ(r.Err, std::string("nocteva ") + command + ": The screensaver must have at least one sequence.\n");
+        EXPECT_EQ(r.Err, std::string("nocteva ") + command + ": " + psc.toStdString() +
+                             ": The screensaver must have at least one sequence.\n");
         EXPECT_THAT(Entries(), ElementsAre("Empty.psc"));
     }
 }
@@ -337,7 +338,9 @@ TEST_F(CliBuildTest, BadFilesAndArguments)
         {{"info", FDir.filePath("none.psc")}, 1, "nocteva info: " + FDir.filePath("none.psc").toStdString() +
                                                      ": no such file"},
         {{"info", Write("junk.psc", "not a project")}, 1, "nocteva info: "},
-        {{"info", plain}, 1, "nocteva info: " + plain.toStdString() + ": cannot be read"},
+        {{"info", plain}, 1, "nocteva info: " + plain.toStdString() + ": is not a Nocteva project\n"},
+        {{"build-scr", plain, FDir.filePath("x.scr")}, 1,
+         "nocteva build-scr: " + plain.toStdString() + ": is not a Nocteva project\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -434,6 +437,64 @@ TEST_F(CliBuildTest, JsonCommandsRefuseBadInputAndKeepWhatExists)
     EXPECT_EQ(ReadAll(psc), original);
     EXPECT_EQ(ReadAll(existingJson), "earlier");
     EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "Cut.json", "Cut.psc", "Edited.json"));
+}
+
+// An import that exits 0 has written every item of the JSON in a file every
+// reader reads in full; anything else is refused with the line and column,
+// and the file to write stays as it was. The demo's JSON, edited.
+TEST_F(CliTest, ImportWritesEveryItemOrRefusesWithLineAndColumn)
+{
+    const QString data = QStringLiteral(NOCTEVA_DATA_DIR) + "/demo/";
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("In.files"));
+    for (const QString& name : QDir(data + "Demo.files").entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(data + "Demo.files/" + name, FDir.filePath("In.files/" + name)));
+    const std::string demo = ReadAll(data + "Demo.json");
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = demo;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    // The sequences' "Count" after their items, as a script may write it.
+    std::string countAfter = edited("\n      \"_Items\": {\n        \"Count\": 14,\n", "\n      \"_Items\": {\n");
+    const std::size_t items = countAfter.find("\n      \"_Items\": {\n");
+    countAfter.insert(countAfter.find("\n        }\n      }", items) + 10, ",\n        \"Count\": 14");
+    const QString psc = Write("Out.psc", "previous");
+
+    struct TCase {
+        std::string What;
+        std::string Json;
+        std::string Message; // empty: imported
+    };
+    const TCase cases[] = {
+        {"count after the items", countAfter, {}},
+        {"a misspelt key in a media's inner data", edited("\"OriginalFileName\": \"p2.png\"", "\"OriginalFileNme\": \"p2.png\""),
+         "line 29, column 36: this does not read back as the inner data of a TMedia: a value named "
+         "\"OriginalFileNme\" stands where another value belongs"},
+        {"a count larger than the items", edited("\"Count\": 14,", "\"Count\": 1000,"),
+         "line 114, column 18: \"Count\" is 1000, but the list holds 14 items"},
+        {"a count smaller than the items", edited("\"Count\": 14,", "\"Count\": 13,"),
+         "line 114, column 18: \"Count\" is 13, but the list holds 14 items"},
+        {"a font of another size than stated", edited("\"DataSize\": 10440,", "\"DataSize\": 10000,"),
+         "line 499, column 33: \"FontData\" holds 10440 bytes, but \"DataSize\" before it states 10000"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString json = Write("In.json", c.Json);
+        const TRun r = RunCli({"import-json", json, psc});
+        if (c.Message.empty()) {
+            EXPECT_EQ(r.ExitCode, 0) << r.Err;
+            EXPECT_TRUE(ReadAll(psc) == ReadAll(data + "Demo.psc"));
+            const TRun info = RunCli({"info", psc});
+            EXPECT_NE(info.Out.find("Sequences: 14\n"), std::string::npos) << info.Out << info.Err;
+            Write("Out.psc", "previous");
+            continue;
+        }
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, "nocteva import-json: " + json.toStdString() + ": " + c.Message + "\n");
+        EXPECT_EQ(ReadAll(psc), "previous");
+    }
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no half file left
 }
 
 // The bundled demo project: its readable form rebuilds it byte for byte, and
@@ -713,7 +774,7 @@ TEST_F(CliBuildTest, InfoDescribesAProjectOfAnotherVersionWithWarnings)
     EXPECT_THAT(r.Out, HasSubstr("Warnings: 2 "));
     EXPECT_THAT(r.Err, HasSubstr("nocteva info: warning: " + psc.toStdString() +
                                  ": property \"CreatorLicenze\" of a TScreenSaverInfo: "));
-    EXPECT_THAT(r.Err, HasSubstr("unkown class TSequencZ"));
+    EXPECT_THAT(r.Err, HasSubstr(": an object of class TSequencZ: the class \"TSequencZ\" is not known\n"));
     EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 2) << r.Err;
 
     // The builds read it the same way.
@@ -763,6 +824,8 @@ TEST_F(CliBuildTest, MessagesOnDamagedFilesAreOneLineNamingFileAndPlace)
         EXPECT_THAT(r.Err, StartsWith(std::string("nocteva ") + command + ": " + cut.toStdString() +
                                       ": cannot be read at byte "));
         EXPECT_THAT(r.Err, HasSubstr(", in "));
+        EXPECT_THAT(r.Err, HasSubstr(": the data ends before the item does\n"));
+        EXPECT_THAT(r.Err, Not(HasSubstr("Error in procedure")));
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
         EXPECT_FALSE(QFileInfo::exists(FDir.filePath("out")));
     }

@@ -237,6 +237,34 @@ TEST_F(EditorData, AStoppedSaveLeavesThePreviousFileByteForByte)
     EXPECT_EQ(FData->Project()->Sequences().Items(0)->Name(), "Renamed");
 }
 
+// A file that is not a project, or a damaged one, is named in one line that
+// says where and what is wrong, as the tool says it; the open project stays.
+TEST_F(EditorData, OpeningAForeignOrDamagedFileShowsOneReadableLine)
+{
+    NewProjectWith(1);
+    FileAnswer = (FScratch.Path / "Good.psc").string();
+    FData->Execute(A::acSaveProject);
+    const std::string good = test::ReadFile(FileAnswer);
+    const std::string cut = (FScratch.Path / "Cut.psc").string();
+    test::WriteFile(cut, good.substr(0, good.size() - 40));
+    const std::string picture = Picture("photo.png", 4, 4);
+
+    for (const auto& [file, expected] : {std::pair{picture, picture + " is not a Nocteva project"},
+                                         std::pair{cut, cut + " cannot be read at byte "}}) {
+        SCOPED_TRACE(file);
+        Messages.clear();
+        FileAnswer = file;
+        FData->Execute(A::acOpenProject);
+        ASSERT_EQ(Messages.size(), 1u);
+        const std::string& line = Messages[0];
+        EXPECT_NE(line.find(": " + expected), std::string::npos) << line;
+        EXPECT_EQ(line.find("Error in procedure"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        ASSERT_NE(FData->Project(), nullptr);
+        EXPECT_EQ(FData->Project()->Sequences().Count(), 1);
+    }
+}
+
 TEST_F(EditorData, RecentProjectsKeepTheirOrderAndLengthAndDropMissingFiles)
 {
     TRecentFiles recent;

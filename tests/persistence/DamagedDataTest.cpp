@@ -2,6 +2,7 @@
 // or an allocation out of proportion to the data.
 
 #include "core/persistence/JsonPropertyBag.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/persistence/StreamBagDump.h"
 #include "core/persistence/StreamPropertyBag.h"
 #include "core/platform/Streams.h"
@@ -331,6 +332,7 @@ TEST_F(Damaged, ReadersAgreeOnWhatIsDamaged)
         std::string What;
         std::string Bytes;
         bool Damaged;
+        std::string Back = {}; // what JSON gives back, when not the same bytes
     };
     std::vector<Case> cases = {
         {"blocks nested as deep as allowed", NestedShapes((MaxBlockDepth - 2) / 3, false), false},
@@ -346,10 +348,12 @@ TEST_F(Damaged, ReadersAgreeOnWhatIsDamaged)
                  i.End();
          }).Bytes(),
          false},
-        {"a block's tag with an upper byte set", WithByte(shape, width + 1, '\x01'), true},
-        {"a value's tag with the top byte set", WithByte(shape, value + 3, '\x01'), true},
-        {"the first tag with an upper byte set", WithByte(person, 2, '\x01'), true},
+        // Readers look only at a tag's low byte; the writer stores the sort alone.
+        {"a block's tag with an upper byte set", WithByte(shape, width + 1, '\x01'), false, shape},
+        {"a value's tag with the top byte set", WithByte(shape, value + 3, '\x01'), false, shape},
+        {"the first tag with an upper byte set", WithByte(person, 2, '\x01'), false, person},
         {"an unknown tag", WithByte(shape, value, '\x03'), true},
+        {"a tag's low byte with its top bit set", WithByte(shape, value, '\x82'), true},
         {"cut after the properties", person.substr(0, inner), true},
         {"cut after the class info", person.substr(0, properties), true},
         {"cut inside an item", person.substr(0, inner + 3), true},
@@ -375,7 +379,8 @@ TEST_F(Damaged, ReadersAgreeOnWhatIsDamaged)
         ParseJson(RenderJson(exported, {}), {}, imported);
         TMemoryStream back;
         WriteByteFormat(imported, back);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Memory()), back.Bytes().size()), c.Bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Memory()), back.Bytes().size()),
+                  c.Back.empty() ? c.Bytes : c.Back);
     }
 }
 
@@ -501,4 +506,68 @@ TEST_F(Damaged, DumpAndJsonFormSplitFilesAlike)
             EXPECT_TRUE(std::equal(dump.Items.begin(), dump.Items.end(), json.Items.begin()));
         }
     }
+}
+
+// What a program shows of a failed read: one line naming the place and what
+// is wrong in words, without the bag's routine and class names, whatever the
+// file holds in its names.
+TEST_F(Damaged, FailuresReadInWordsOnOneLine)
+{
+    const std::string shape = ShapeBytes();
+    const std::size_t notes = ItemAt(shape, "Notes");
+    std::string renamed = shape;
+    renamed.replace(notes + 8, 5, "Notez");
+    std::string longName(3000, 'n');
+    longName[5] = '\0';
+    const std::string named =
+        TByteBuilder().Object("TTestShape", 0, {}, [&](TByteBuilder& i) { i.String(longName, "x"); }).Bytes();
+
+    struct Case {
+        std::string What;
+        std::string Bytes;
+        std::string Expected; // the start of the line
+    };
+    const Case cases[] = {
+        {"a value of another name", renamed,
+         "cannot be read at byte " + std::to_string(notes) +
+             ", in the inner data of a TTestShape: a value named \"Notez\" stands where another value belongs"},
+        {"a long name holding U+0000", named, "cannot be read at byte "},
+        // Reading stops at the first block that runs past the data.
+        {"cut inside a value", shape.substr(0, notes + 10), "cannot be read at byte "},
+        {"a tag of no sort", WithByte(shape, notes, '\x07'),
+         "cannot be read at byte " + std::to_string(notes) + ", in the inner data of a TTestShape: unknown item tag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMemoryStream stream(c.Bytes.data(), static_cast<std::int64_t>(c.Bytes.size()));
+        TStreamPropertyBag bag(stream);
+        std::unique_ptr<TReflectivePersistent> obj;
+        try {
+            bag.ReadObject(obj, {});
+            ADD_FAILURE() << "read without error";
+        } catch (const std::exception& e) {
+            const std::string text = ReadFailureText(e);
+            EXPECT_EQ(text.substr(0, c.Expected.size()), c.Expected) << text;
+            if (c.What.starts_with("a long name"))
+                EXPECT_NE(text.find("a value named \"nnnnn\\x00nnn"), std::string::npos) << text;
+            if (c.What.starts_with("cut"))
+                EXPECT_TRUE(text.ends_with(": the data ends before the item does")) << text;
+            EXPECT_EQ(text.find("Error in procedure"), std::string::npos) << text;
+            EXPECT_EQ(text.find('\n'), std::string::npos);
+            EXPECT_LE(text.size(), MaxMessageLength);
+            EXPECT_EQ(FileReadFailureMessage("/p/Show.psc", e).substr(0, 12 + c.Expected.size()),
+                      "/p/Show.psc " + c.Expected);
+        }
+    }
+    // The name is escaped, not cut at its U+0000.
+    TMemoryStream stream(named.data(), static_cast<std::int64_t>(named.size()));
+    std::vector<std::string> warnings;
+    TStreamPropertyBag bag(stream);
+    std::unique_ptr<TReflectivePersistent> obj;
+    bag.ReadObject(obj, [&](TPropertyBag& b, std::uint8_t code, const std::string& text) {
+        warnings.push_back(BagWarningText(b, code, text));
+    });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].substr(0, 64), "the inner data of a TTestShape: a value named \"nnnnn\\x00nnnnnnnn");
+    EXPECT_LE(warnings[0].size(), MaxMessageLength);
 }

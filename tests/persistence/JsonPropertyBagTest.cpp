@@ -526,7 +526,8 @@ TEST_F(JsonBag, DamagedByteFormatIsRefusedWithItsOffset)
 // Stated sizes at the edges of their fields: the ones that place items
 // (block sizes, text lengths, the length of a chunk) are damage at their
 // offset, as for the dump; with the others the export still gives back the
-// same bytes.
+// same bytes, but for a list's count that differs from its items, which
+// would lose items or stop every reader: the import refuses it at its line.
 TEST_F(JsonBag, StatedSizesAtTheEdgesOfTheirFields)
 {
     for (const test::TStatedSizeCase& c : test::StatedSizeCases()) {
@@ -540,6 +541,16 @@ TEST_F(JsonBag, StatedSizesAtTheEdgesOfTheirFields)
             ReadByteFormat(in, document);
             const std::string json = RenderJson(document, folder);
             EXPECT_FALSE(c.Structural || c.Field == "BufferSize0");
+            if (c.Field == "Count") {
+                EXPECT_THROW(
+                    try { BytesOfJson(json, folder); } catch (const EJsonBagError& e) {
+                        EXPECT_THAT(e.what(), HasSubstr("\"Count\" is " + std::to_string(static_cast<std::int32_t>(c.Value)) +
+                                                        ", but the list holds 1 item"));
+                        throw;
+                    },
+                    EJsonBagError);
+                continue;
+            }
             EXPECT_EQ(BytesOfJson(json, folder), c.Bytes);
         } catch (const EPropertyBagError& e) {
             EXPECT_TRUE(c.Structural || c.Field == "BufferSize0") << e.what();

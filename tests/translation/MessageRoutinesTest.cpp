@@ -135,3 +135,22 @@ TEST(MessageRoutinesTest, RealMessageBoxReturnsThePressedButton)
     EXPECT_EQ(text, "The current changes were not saved.\n\nDo you really want to loose all changes and continue?");
     EXPECT_EQ(icon, QMessageBox::Question);
 }
+
+// A short text under a long caption: the box is wide enough for its title bar
+// to show the whole caption.
+TEST(MessageRoutinesTest, TheBoxIsWideEnoughForItsCaption)
+{
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible())
+                box = b;
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->button(QMessageBox::Ok)->click();
+    });
+    ApplicationMessageBox("Not found.", "NoctevantEditor: the caption of a box with a short text", mbOK | mbIconError);
+    EXPECT_GT(width, needed);
+}
