@@ -4,6 +4,8 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/TempFiles.h"
 #include "core/model/XScreenSaverConfig.h"
+#include "core/persistence/ByteFormatScanner.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/persistence/StreamBagDump.h"
 #include "core/platform/Processes.h"
 #include "core/platform/StagedFile.h"
@@ -11,6 +13,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -178,10 +181,10 @@ void WriteScreenSaverData(const TScreenSaverProject& project, TStream& data)
 constexpr int ReadShared = 0;
 constexpr int WriteOnly = 1;
 
-void LoadObject(TReflectivePersistent& object, TStream& stream, const std::string& fileName)
+void LoadObject(TReflectivePersistent& object, TStream& stream, const std::string& fileName, const char* what)
 {
     if (!object.LoadFromStream(stream))
-        throw EAppstreamError("\"" + fileName + "\" carries no " + object.ClassName() + " object");
+        throw EAppstreamError("\"" + fileName + "\" carries no " + what);
 }
 
 void ReportReadError()
@@ -191,16 +194,29 @@ void ReportReadError()
 
 // Runs a read of application data. Missing or damaged data is reported and
 // gives false; a program file that cannot be opened is not this reporting's
-// business and escapes.
+// business and escapes. The box says what the design says; stderr (a
+// daemon's log) gets the file, the place and what is wrong in one line.
 template <class TRead>
-bool ReportingReadFailure(TRead read)
+bool ReportingReadFailure(const std::string& programFile, TRead read)
 {
     try {
         read();
         return true;
     } catch (const EFOpenError&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        std::string line;
+        try {
+            TFileStream file(programFile, fmOpenRead | fmShareDenyWrite);
+            const std::optional<TDataRegion> data = FindApplicationData(file);
+            // The application data's own texts name the file.
+            line = !data ? OneLineText(programFile, 100) + " carries no screensaver data"
+                   : dynamic_cast<const EAppstreamError*>(&e) ? OneLineText(e.what())
+                                                              : FileReadFailureMessage(programFile, e, data->Start);
+        } catch (const std::exception& trailer) {
+            line = FileReadFailureMessage(programFile, trailer);
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
         ReportReadError();
         return false;
     }
@@ -308,15 +324,15 @@ void BuildSetupFromProject(const TScreenSaverProject& project, const std::string
 void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TScreenSaverProject* project)
 {
     TApplicationDataStream data(fileName, ReadShared);
-    LoadObject(info, data, fileName);
+    LoadObject(info, data, fileName, "screensaver description");
     if (project && !project->LoadProjectFromStream(data))
-        throw EAppstreamError("\"" + fileName + "\" carries no " + project->ClassName() + " object");
+        throw EAppstreamError("\"" + fileName + "\" carries no project");
 }
 
 std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fileName, TScreenSaverInfo& info)
 {
     auto data = std::make_unique<TApplicationDataStream>(fileName, ReadShared);
-    LoadObject(info, *data, fileName);
+    LoadObject(info, *data, fileName, "screensaver description");
     return data;
 }
 
@@ -324,7 +340,7 @@ bool ReadScreenSaverInfo(std::unique_ptr<TScreenSaverInfo>& info, const std::str
 {
     info.reset();
     auto newInfo = std::make_unique<TScreenSaverInfo>();
-    if (!ReportingReadFailure([&] { LoadScreenSaverFile(programFile, *newInfo, nullptr); }))
+    if (!ReportingReadFailure(programFile, [&] { LoadScreenSaverFile(programFile, *newInfo, nullptr); }))
         return false;
     info = std::move(newInfo);
     return true;
@@ -337,7 +353,7 @@ bool ReadScreenSaver(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TS
     project.reset();
     auto newInfo = std::make_unique<TScreenSaverInfo>();
     auto newProject = std::make_unique<TScreenSaverProject>();
-    if (!ReportingReadFailure([&] { LoadScreenSaverFile(programFile, *newInfo, newProject.get()); }))
+    if (!ReportingReadFailure(programFile, [&] { LoadScreenSaverFile(programFile, *newInfo, newProject.get()); }))
         return false;
     info = std::move(newInfo);
     project = std::move(newProject);
@@ -351,7 +367,7 @@ bool ReadInstallerInfo(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<
     stream.reset();
     auto newInfo = std::make_unique<TScreenSaverInfo>();
     std::unique_ptr<TApplicationDataStream> newStream;
-    if (!ReportingReadFailure([&] { newStream = LoadInstallerFile(programFile, *newInfo); }))
+    if (!ReportingReadFailure(programFile, [&] { newStream = LoadInstallerFile(programFile, *newInfo); }))
         return false;
     info = std::move(newInfo);
     stream = std::move(newStream);

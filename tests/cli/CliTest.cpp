@@ -352,9 +352,16 @@ TEST_F(CliBuildTest, BadFilesAndArguments)
     EXPECT_THAT(Entries(), ElementsAre("Aurora.psc", "junk.psc", "plain.scr"));
 
     // A program file without data is no screensaver, and the player says so.
-    const TRun r = RunProgram(QFileInfo(QStringLiteral(NOCTEVA_CLI_PATH)).absolutePath() + "/System/ScreenSaver");
+    const QString player = QFileInfo(QStringLiteral(NOCTEVA_CLI_PATH)).absolutePath() + "/System/ScreenSaver";
+    const TRun r = RunProgram(player);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Err, "Error: The screensaver data cannot be loaded.\r\n\r\nProbably the file was damaged.\n");
+    // The box's designed text, and before it one line naming the file and
+    // what is wrong.
+    const std::size_t firstLine = r.Err.find('\n');
+    ASSERT_NE(firstLine, std::string::npos);
+    EXPECT_THAT(r.Err.substr(0, firstLine), HasSubstr(QFileInfo(player).canonicalFilePath().toStdString()));
+    EXPECT_EQ(r.Err.substr(firstLine + 1),
+              "Error: The screensaver data cannot be loaded.\r\n\r\nProbably the file was damaged.\n");
 }
 
 // ------------------------------------------------------------ JSON form

@@ -137,7 +137,7 @@ TEST(MessageRoutinesTest, RealMessageBoxReturnsThePressedButton)
 }
 
 // A short text under a long caption: the box is wide enough for its title bar
-// to show the whole caption.
+// to show the whole caption beside the window's buttons.
 TEST(MessageRoutinesTest, TheBoxIsWideEnoughForItsCaption)
 {
     int width = 0, needed = 0;
@@ -152,5 +152,6 @@ TEST(MessageRoutinesTest, TheBoxIsWideEnoughForItsCaption)
         box->button(QMessageBox::Ok)->click();
     });
     ApplicationMessageBox("Not found.", "NoctevantEditor: the caption of a box with a short text", mbOK | mbIconError);
-    EXPECT_GT(width, needed);
+    // Room for the caption and, beside it, the title bar's icon and buttons.
+    EXPECT_GE(width, needed + 150);
 }
