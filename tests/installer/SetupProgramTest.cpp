@@ -419,7 +419,8 @@ TEST_F(SetupProgramTest, ReadAndInstallationErrorsAreShownAndEndTheProgramNonZer
         KeysInto(FWindows->NextMapped("Error"), {"Return"});
         if (!c.AtStart) {
             // The title page stays until it is closed.
-            const QString page = RunTool("xdotool", {"search", "--name", "^Ostrelle$"});
+            const QString page =
+                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Ostrelle$"}).section('\n', 0, 0);
             ASSERT_FALSE(page.isEmpty());
             RunTool("xdotool", {"windowfocus", "--sync", page});
             KeysInto(page.toULong(), {"Escape"});
