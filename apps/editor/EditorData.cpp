@@ -615,12 +615,13 @@ void TdatEditor::InstallSaver()
     TWaitCursor wait;
     ReleaseSequenceEditor();
     try {
-        // The user's screensaver folder; the entry becomes a plain file name.
+        // The user's screensaver folder, under the name the setup program
+        // would give it.
         std::filesystem::create_directories(ScreenSaversFolder());
-        const std::string target = ScreenSaversFolder() + "/" + SafeScreenSaverFileName(Trimmed(name));
+        const std::string target = InstalledScreenSaverFileName(Trimmed(name));
         WithProgress("capProgressInstall", ExpectedBuildSize(*FProject, false), false,
                      [&] { BuildScreenSaver(*FProject, target); });
-        InstallAsCurrentScreenSaver(target);
+        EnterInstalledScreenSaver(target, Trimmed(name), true);
     } catch (...) {
         RefreshViews();
         throw;

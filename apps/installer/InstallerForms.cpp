@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <filesystem>
 
 namespace nocteva {
 
@@ -226,6 +227,22 @@ TfrmInstallSaver::TfrmInstallSaver(QWidget* parent) : TfrmBaseInstallStep(parent
     gtFormTranslator->Translate();
 }
 
+QWidget* TfrmInstallSaver::FirstFocus() const
+{
+    return chkMakeActiveScreenSaver;
+}
+
+void TfrmInstallSaver::keyPressEvent(QKeyEvent* event)
+{
+    // Enter on the box is meant for the box, not for "Next >>" (the dialog's
+    // default button), which would install at once.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == chkMakeActiveScreenSaver) {
+        event->accept();
+        return;
+    }
+    TfrmBaseInstallStep::keyPressEvent(event);
+}
+
 TfrmInstallationFinished::TfrmInstallationFinished(QWidget* parent)
     : TfrmBaseInstallStep(parent, "TfrmInstallationFinished")
 {
@@ -294,6 +311,7 @@ TfrmInstaller::TfrmInstaller(const std::string& programFile)
     tmrStart->setInterval(30);
     connect(tmrStart, &QTimer::timeout, this, [this] { RunSteps(); });
 
+    FSetupProgram = std::filesystem::path(programFile).filename().string();
     ReadInstallerInfo(ScreenSaverInfo, DataStream, programFile);
 }
 
@@ -367,7 +385,7 @@ void TfrmInstaller::RunSteps()
     while (FStep != isEnd) {
         TfrmBaseInstallStep* window = StepWindow(FStep);
         window->SetTitle(TranslateText(StepTitleKey(FStep)));
-        window->SetDescription(StepDescription(FStep, *ScreenSaverInfo));
+        window->SetDescription(StepDescription(FStep, *ScreenSaverInfo, FSetupProgram));
         const TStepResult result = window->Execute();
         if (FStep == isInstallation && result == TStepResult::Next) {
             MakeActive = frmInstallSaver->chkMakeActiveScreenSaver->isChecked();
@@ -388,6 +406,7 @@ bool TfrmInstaller::Install()
         FInstalledFile = InstallCarriedScreenSaver(*ScreenSaverInfo, *DataStream, MakeActive).FileName;
         return true;
     } catch (const std::exception& e) {
+        FInstallationFailed = true;
         ApplicationMessageBox(e.what(), TranslateText("msgTitleError"), mbOK | mbIconError);
         return false;
     }

@@ -75,10 +75,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
+// The installation step: the focus starts on its check box, and a key meant
+// for the box never installs.
 class TfrmInstallSaver : public TfrmBaseInstallStep {
 public:
     explicit TfrmInstallSaver(QWidget* parent = nullptr);
     QCheckBox* chkMakeActiveScreenSaver;
+
+protected:
+    QWidget* FirstFocus() const override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TfrmInstallationFinished : public TfrmBaseInstallStep {
@@ -123,6 +129,8 @@ public:
     int CurrentStep() const { return FStep; }
     // What the last installation wrote; empty before.
     const std::string& InstalledFile() const { return FInstalledFile; }
+    // An installation was tried and failed (the program then ends non-zero).
+    bool InstallationFailed() const { return FInstallationFailed; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,7 +145,9 @@ private:
 
     int FStep = isEnd;
     bool FStarted = false;
+    bool FInstallationFailed = false;
     std::string FInstalledFile;
+    std::string FSetupProgram; // the program's file name, for the command that removes it
 };
 
 } // namespace nocteva

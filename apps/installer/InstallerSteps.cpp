@@ -73,11 +73,16 @@ std::string_view StepTitleKey(int step)
     }
 }
 
-std::string StepDescription(int step, const TScreenSaverInfo& info)
+std::string StepDescription(int step, const TScreenSaverInfo& info, const std::string& setupProgram)
 {
     switch (step) {
-    case isWelcome:
-        return FormatText("txtInstallationStepDescWelcome", {info.ScreenSaverName});
+    case isWelcome: {
+        // As it is typed in a terminal.
+        const std::string command = setupProgram.find_first_of(" \t'") == std::string::npos
+                                        ? setupProgram
+                                        : "\"" + setupProgram + "\"";
+        return FormatText("txtInstallationStepDescWelcome", {command, info.ScreenSaverName});
+    }
     case isLicense:
         return FormatText("txtEULA", {TranslateText("txtOpenSourceComponents")});
     case isAuthorsLicense:

@@ -41,9 +41,11 @@ int StepCount(bool hasAuthorsLicense);
 // The dictionary key of the step's title.
 std::string_view StepTitleKey(int step);
 // The step's description in the current language: its text with the
-// screensaver name filled in, the product's licence with the open-source
-// notices, or the author's licence as it was typed.
-std::string StepDescription(int step, const TScreenSaverInfo& info);
+// screensaver name (and on the welcome step the command that removes it
+// again: SETUPPROGRAM, the setup program's file name, with "--uninstall")
+// filled in, the product's licence with the open-source notices, or the
+// author's licence as it was typed.
+std::string StepDescription(int step, const TScreenSaverInfo& info, const std::string& setupProgram);
 
 // The abbreviated month names, January first.
 using TMonthNames = std::array<std::string, 12>;

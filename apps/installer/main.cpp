@@ -4,22 +4,25 @@
 // user. "--uninstall" takes the installed screensaver out again.
 
 #include "apps/installer/InstallerForms.h"
-#include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/SetupInstall.h"
 #include "core/platform/Dialogs.h"
+#include "core/playback/PlaybackClasses.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/MessageRoutines.h"
 
 #include <QApplication>
 #include <QScreen>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 
 namespace nocteva {
 namespace {
@@ -53,6 +56,29 @@ int Uninstall(const std::string& program)
     }
 }
 
+// The daemon's settings program is started detached, so it is nobody's
+// child here; but where this program is the session's reaper (the first
+// process of a container, or a process marked as the reaper of its
+// descendants) such programs and what they start come back to it when they
+// end. Those are reaped as they end: the wizard starts no child of its own
+// that it waits for.
+void ReapChild(int)
+{
+    const int saved = errno;
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    errno = saved;
+}
+
+void ReapEndedChildren()
+{
+    struct sigaction action {};
+    action.sa_handler = ReapChild;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    ::sigaction(SIGCHLD, &action, nullptr);
+}
+
 int RunWizard(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -70,7 +96,8 @@ int RunWizard(int argc, char** argv)
             window.setGeometry(area.x(), area.y(), area.width() - 1, area.height() - 1);
         }
         window.showMaximized();
-        return application.exec();
+        const int result = application.exec();
+        return window.InstallationFailed() ? 1 : result;
     } catch (const std::exception& e) {
         // The program's own file could not be opened at all.
         ApplicationMessageBox(e.what(), TranslateText("msgTitleError"), mbOK | mbIconError);
@@ -84,7 +111,9 @@ int RunWizard(int argc, char** argv)
 int main(int argc, char** argv)
 {
     using namespace nocteva;
-    RegisterModelClasses();
+    // All classes: the carried screensaver is read in full before it is
+    // installed, sequences and all.
+    RegisterAllClasses();
     const std::string program = ProgramName(argc > 0 ? argv[0] : "Ostrelle");
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--uninstall") == 0)
@@ -96,5 +125,6 @@ int main(int argc, char** argv)
         PrintUsage(stderr, program);
         return 2;
     }
+    ReapEndedChildren();
     return RunWizard(argc, argv);
 }

@@ -201,8 +201,9 @@ int RunPlayer(int& argc, char** argv)
     const TSaverCommandLine commandLine = ParseSaverCommandLine(args);
 
     if (commandLine.SaverMode == smChangePassword) {
-        // The password of the old systems' screensavers has no counterpart here.
-        ShowError("Error accessing mpr.dll");
+        // The password of the old systems' screensavers has no counterpart
+        // here: the daemon locks the screen with the user's own password.
+        ShowError(TranslateText("msgNoScreenSaverPassword"));
         return 1;
     }
 

@@ -468,17 +468,41 @@ std::string CopyToScreenSaversFolder(const std::string& fileName)
     return target;
 }
 
-bool InstallAsCurrentScreenSaver(const std::string& fileName)
+namespace {
+
+// Writes the file's entry into the daemon's settings through EDIT.
+template <class TEditText>
+void EnterInXScreenSaverSettings(const std::string& path, TEditText edit)
 {
-    const std::string path = AbsolutePath(fileName);
     if (!fs::is_regular_file(path))
         throw EFOpenError("Cannot open file \"" + path + "\". No such file");
     const TSettingsFile settings = ReadSettingsFile();
-    const std::string name = fs::path(path).stem().string();
-    const std::string text =
-        EditedSettings(settings, [&](const std::string& old) { return SetCurrentXScreenSaver(old, name, path); });
+    const std::string text = EditedSettings(settings, edit);
     if (text != settings.Text)
         ReplaceFile(settings.Path, text, settings.Permissions);
+}
+
+std::string EntryName(const std::string& path, const std::string& name)
+{
+    return name.empty() ? fs::path(path).stem().string() : name;
+}
+
+} // namespace
+
+void ListScreenSaverForXScreenSaver(const std::string& fileName, const std::string& name)
+{
+    const std::string path = AbsolutePath(fileName);
+    EnterInXScreenSaverSettings(path, [&](const std::string& old) {
+        return ListXScreenSaverProgram(old, EntryName(path, name), path);
+    });
+}
+
+bool InstallAsCurrentScreenSaver(const std::string& fileName, const std::string& name)
+{
+    const std::string path = AbsolutePath(fileName);
+    EnterInXScreenSaverSettings(path, [&](const std::string& old) {
+        return SetCurrentXScreenSaver(old, EntryName(path, name), path);
+    });
     // The daemon is optional; its settings window only shows the choice.
     const std::string program = FindProgramOnPath("xscreensaver-settings");
     if (program.empty())

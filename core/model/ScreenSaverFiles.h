@@ -123,17 +123,21 @@ void WriteToScreenSaversFolder(TStream& source, std::int64_t count, const std::s
 // A path made absolute and normal, as installed files are named.
 std::string AbsolutePath(const std::string& fileName);
 
-// Makes the screensaver file the current screensaver of the X screensaver
-// daemon: its entry ("NAME" PATH --root, the name being the file name
-// without extension) goes into the programs list of ~/.xscreensaver
-// (replacing an entry for the same path), is selected, and the mode becomes
-// "one"; the daemon notices the changed file by itself. The rest of the
-// file stays byte for byte; a missing file is made. When the daemon's
-// settings program is installed it is started, detached, and the result is
-// true. A settings file that cannot be read as one, or a name or path that
-// cannot be written into it safely, fails with EXScreenSaverConfigError and
-// the file is left as it was.
-bool InstallAsCurrentScreenSaver(const std::string& fileName);
+// Lists the screensaver file among the X screensaver daemon's programs in
+// ~/.xscreensaver, so the user can choose it in the daemon's settings: its
+// entry "NAME" PATH --root (NAME empty: the file name without extension)
+// replaces an entry for the same path or goes at the end of the list; the
+// selection and the mode stay. The rest of the file stays byte for byte; a
+// missing file is made. A settings file that cannot be read as one, or a
+// name or path that cannot be written into it safely, fails with
+// EXScreenSaverConfigError and the file is left as it was.
+void ListScreenSaverForXScreenSaver(const std::string& fileName, const std::string& name = {});
+
+// The same, and the entry is selected and the mode becomes "one": the
+// screensaver is the current one (the daemon notices the changed file by
+// itself). When the daemon's settings program is installed it is started,
+// detached, and the result is true.
+bool InstallAsCurrentScreenSaver(const std::string& fileName, const std::string& name = {});
 
 // The reverse: takes the file's entries out of ~/.xscreensaver (see
 // RemoveXScreenSaverProgram), then removes the file. A missing settings

@@ -3,7 +3,6 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/XScreenSaverConfig.h"
-#include "core/persistence/ByteFormatScanner.h"
 #include "core/platform/StagedFile.h"
 
 #include <cerrno>
@@ -63,9 +62,32 @@ std::string SafeScreenSaverFileName(const std::string& screenSaverName)
     return name + std::string(Extension);
 }
 
+std::string InstalledScreenSaverFileName(const std::string& screenSaverName)
+{
+    // The daemon's settings program takes an entry's command up to its
+    // first blank as the program and knows no quoting: a path that needs
+    // quotes would be listed as not installed.
+    std::string name = SafeScreenSaverFileName(screenSaverName);
+    for (char& c : name)
+        if (!IsPlainXScreenSaverPathCharacter(c))
+            c = '_';
+    return ScreenSaversFolder() + "/" + name;
+}
+
 std::string InstalledScreenSaverFileName(const TScreenSaverInfo& info)
 {
-    return ScreenSaversFolder() + "/" + SafeScreenSaverFileName(info.ScreenSaverName);
+    return InstalledScreenSaverFileName(info.ScreenSaverName);
+}
+
+bool EnterInstalledScreenSaver(const std::string& installedFile, const std::string& screenSaverName, bool makeCurrent)
+{
+    // The name as the user knows it, blanks and all, in what the daemon's
+    // list can hold.
+    const std::string name = fs::path(SafeScreenSaverFileName(screenSaverName)).stem().string();
+    if (makeCurrent)
+        return InstallAsCurrentScreenSaver(installedFile, name);
+    ListScreenSaverForXScreenSaver(installedFile, name);
+    return false;
 }
 
 TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStream& carried, bool makeCurrent)
@@ -74,20 +96,20 @@ TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStr
     result.FileName = InstalledScreenSaverFileName(info);
     WriteToScreenSaversFolder(carried, carried.Size() - carried.Position(), result.FileName,
                               [](const std::string& stagedFile) {
-                                  // Only a whole screensaver file goes in place: a copy
-                                  // that lost its end would not run.
+                                  // Only a screensaver that plays goes in place: the
+                                  // copy is read as the player reads itself.
                                   try {
-                                      TFileStream copy(stagedFile, fmOpenRead);
-                                      if (!FindApplicationData(copy))
-                                          throw EAppstreamError("The screensaver file the setup program "
-                                                                "carries is damaged: it has no data");
-                                  } catch (const EStreamDumpError& e) {
-                                      throw EAppstreamError(
-                                          "The screensaver file the setup program carries is damaged: " + e.Reason());
+                                      TScreenSaverInfo carriedInfo;
+                                      TScreenSaverProject carriedProject;
+                                      LoadScreenSaverFile(stagedFile, carriedInfo, &carriedProject);
+                                  } catch (const EFOpenError&) {
+                                      throw;
+                                  } catch (const std::exception& e) {
+                                      throw EAppstreamError("The screensaver the setup program carries cannot be read: " +
+                                                            std::string(e.what()));
                                   }
                               });
-    if (makeCurrent)
-        result.SettingsProgramStarted = InstallAsCurrentScreenSaver(result.FileName);
+    result.SettingsProgramStarted = EnterInstalledScreenSaver(result.FileName, info.ScreenSaverName, makeCurrent);
     return result;
 }
 

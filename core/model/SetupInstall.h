@@ -20,8 +20,19 @@ class TStream;
 // "ScreenSaver.scr".
 std::string SafeScreenSaverFileName(const std::string& screenSaverName);
 
-// ScreenSaversFolder + "/" + the safe file name of the description's name.
+// Where a screensaver of that name is installed: ScreenSaversFolder + "/" +
+// its safe file name with every character the daemon's list cannot hold
+// without quotes (blanks above all) made "_", so that the daemon's settings
+// show it as installed ("Holiday 2026" -> "Holiday_2026.scr").
+std::string InstalledScreenSaverFileName(const std::string& screenSaverName);
 std::string InstalledScreenSaverFileName(const TScreenSaverInfo& info);
+
+// The install step the editor and the setup program share, once the file is
+// in place: the installed file is listed among the daemon's programs under
+// the screensaver's name (as the safe file name has it, blanks kept), and
+// with makeCurrent also selected as the only one. True when the daemon's
+// settings program was started (only for makeCurrent).
+bool EnterInstalledScreenSaver(const std::string& installedFile, const std::string& screenSaverName, bool makeCurrent);
 
 struct TSetupInstallResult {
     std::string FileName;             // the installed file
@@ -30,11 +41,12 @@ struct TSetupInstallResult {
 
 // Installs the screensaver file whose bytes run from CARRIED's position to
 // its end (a setup program's data stream behind the description) under the
-// description's safe name, with run bits; with makeCurrent it becomes the
-// current screensaver. The copy is staged beside the target and takes its
-// name only when complete and a screensaver file, replacing an earlier one;
-// otherwise nothing is left (EAppstreamError for bytes that are no
-// screensaver file, the file errors as they come).
+// description's installed name, with run bits, and enters it (above). The
+// copy is staged beside the target and takes its name only when complete
+// and read in full as the player reads it (description and project),
+// replacing an earlier one; otherwise nothing is left and the settings stay
+// (EAppstreamError with the read error for a screensaver that does not read,
+// the file errors as they come).
 TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStream& carried, bool makeCurrent);
 // The same from a setup program's file; a file whose data cannot be read
 // fails as LoadInstallerFile does, before anything is written.

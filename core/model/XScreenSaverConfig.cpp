@@ -329,13 +329,28 @@ std::optional<int> IndexOf(const std::string& text, const std::string& path)
     return std::nullopt;
 }
 
-bool IsPlainPathCharacter(char c)
+// The value of "selected" when it is an index (the settings program writes
+// -1 for none).
+std::optional<int> SelectedIndex(const std::vector<TRecord>& records)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::strchr("/._-+,@%:", c) != nullptr || static_cast<unsigned char>(c) >= 0x80;
+    const TRecord* record = FindSetting(records, "selected");
+    if (!record)
+        return std::nullopt;
+    const TRange range = Trimmed(record->Text, record->ValueStart, record->Text.size());
+    const std::string value = record->Text.substr(range.Begin, range.End - range.Begin);
+    if (value.empty() || value.size() >= 9 ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(value);
 }
 
 } // namespace
+
+bool IsPlainXScreenSaverPathCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != 0 && std::strchr("/._-+,@%:", c) != nullptr) || static_cast<unsigned char>(c) >= 0x80;
+}
 
 std::vector<TXScreenSaverProgram> XScreenSaverPrograms(const std::string& text)
 {
@@ -368,7 +383,7 @@ std::string XScreenSaverEntry(const std::string& name, const std::string& path)
         if (c == '\\' || IsControl(c))
             refusePath();
     std::string quoted;
-    if (std::all_of(path.begin(), path.end(), IsPlainPathCharacter))
+    if (std::all_of(path.begin(), path.end(), IsPlainXScreenSaverPathCharacter))
         quoted = path;
     else if (path.find('\'') == std::string::npos)
         quoted = "'" + path + "'";
@@ -379,24 +394,30 @@ std::string XScreenSaverEntry(const std::string& name, const std::string& path)
     return "\"" + name + "\" " + quoted + " --root";
 }
 
-std::string SetCurrentXScreenSaver(const std::string& text, const std::string& name, const std::string& path)
+std::string ListXScreenSaverProgram(const std::string& text, const std::string& name, const std::string& path)
 {
     const std::string entryText = XScreenSaverEntry(name, path);
     const std::vector<TRecord> records = ParseRecords(text);
     const std::string eol = LineEndOf(text);
     std::vector<TEdit> edits;
+    std::vector<int> droppedIndexes;
     if (const TRecord* record = FindSetting(records, "programs")) {
         const std::vector<TEntry> entries = SplitEntries(*record);
         bool replaced = false, previousMatched = false;
+        int position = 0;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const TEntry& entry = entries[i];
             const bool matches = !entry.Empty() && entry.Program.Program == path;
             if (matches && !replaced)
                 edits.push_back({record->Offset[entry.Content.Begin], After(*record, entry.Content.End - 1), entryText});
-            else if (matches)
+            else if (matches) {
                 edits.push_back(RemoveEntry(text, *record, entries, i, previousMatched));
+                droppedIndexes.push_back(position);
+            }
             replaced = replaced || matches;
             previousMatched = matches;
+            if (!entry.Empty())
+                ++position;
         }
         if (!replaced) {
             // The new entry's line is indented like the last entry's.
@@ -427,6 +448,26 @@ std::string SetCurrentXScreenSaver(const std::string& text, const std::string& n
                          EndOfFileBreak(text, records) + "programs:\t\\" + eol + "\t\t" + entryText + "\\n" + eol});
     }
     const std::string listed = Apply(text, std::move(edits));
+    const std::optional<int> index = IndexOf(listed, path);
+    if (!index)
+        throw EXScreenSaverConfigError("the new entry cannot be found in the programs list again");
+    if (droppedIndexes.empty())
+        return listed;
+    // Further entries for the path went: "selected" names the same entry as
+    // before, or this one when it named one of them.
+    const std::optional<int> selected = SelectedIndex(records);
+    if (!selected)
+        return listed;
+    const bool wasDropped = std::find(droppedIndexes.begin(), droppedIndexes.end(), *selected) != droppedIndexes.end();
+    const auto before = std::count_if(droppedIndexes.begin(), droppedIndexes.end(),
+                                      [&](int dropped) { return dropped < *selected; });
+    const int moved = wasDropped ? *index : *selected - static_cast<int>(before);
+    return moved == *selected ? listed : WithValues(listed, {{"selected", std::to_string(moved)}});
+}
+
+std::string SetCurrentXScreenSaver(const std::string& text, const std::string& name, const std::string& path)
+{
+    const std::string listed = ListXScreenSaverProgram(text, name, path);
     const std::optional<int> index = IndexOf(listed, path);
     if (!index)
         throw EXScreenSaverConfigError("the new entry cannot be found in the programs list again");
@@ -463,29 +504,21 @@ std::string RemoveXScreenSaverProgram(const std::string& text, const std::string
     const std::string without = Apply(text, std::move(edits));
 
     std::vector<std::pair<std::string, std::string>> values;
-    const TRecord* selectedRecord = FindSetting(records, "selected");
-    const TRecord* modeRecord = FindSetting(records, "mode");
-    if (selectedRecord) {
-        const TRange range = Trimmed(selectedRecord->Text, selectedRecord->ValueStart, selectedRecord->Text.size());
-        const std::string value = selectedRecord->Text.substr(range.Begin, range.End - range.Begin);
-        int selected = 0;
-        const bool number = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }) && value.size() < 9;
-        if (number) {
-            selected = std::stoi(value);
-            const bool wasOurs =
-                std::find(removedIndexes.begin(), removedIndexes.end(), selected) != removedIndexes.end();
-            const auto before = std::count_if(removedIndexes.begin(), removedIndexes.end(),
-                                              [&](int removedIndex) { return removedIndex < selected; });
-            const int moved = selected - static_cast<int>(before);
-            if (moved != selected)
-                values.emplace_back("selected", std::to_string(moved));
-            if (wasOurs && modeRecord) {
-                const TRange mode = Trimmed(modeRecord->Text, modeRecord->ValueStart, modeRecord->Text.size());
-                if (modeRecord->Text.compare(mode.Begin, mode.End - mode.Begin, "one") == 0)
-                    values.emplace_back("mode", "random");
-            }
+    if (const std::optional<int> selected = SelectedIndex(records)) {
+        const bool wasOurs = std::find(removedIndexes.begin(), removedIndexes.end(), *selected) != removedIndexes.end();
+        const auto before = std::count_if(removedIndexes.begin(), removedIndexes.end(),
+                                          [&](int removedIndex) { return removedIndex < *selected; });
+        // It stays inside the list: a removed entry's place goes to the one
+        // behind it, or to the last one.
+        const int remaining = index - static_cast<int>(removedIndexes.size());
+        const int moved = std::max(0, std::min(*selected - static_cast<int>(before), remaining - 1));
+        if (moved != *selected)
+            values.emplace_back("selected", std::to_string(moved));
+        const TRecord* modeRecord = FindSetting(records, "mode");
+        if (wasOurs && modeRecord) {
+            const TRange mode = Trimmed(modeRecord->Text, modeRecord->ValueStart, modeRecord->Text.size());
+            if (modeRecord->Text.compare(mode.Begin, mode.End - mode.Begin, "one") == 0)
+                values.emplace_back("mode", "random");
         }
     }
     return values.empty() ? without : WithValues(without, values);

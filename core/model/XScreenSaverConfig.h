@@ -40,6 +40,12 @@ struct TXScreenSaverProgram {
 // left out; none when the file has no programs list.
 std::vector<TXScreenSaverProgram> XScreenSaverPrograms(const std::string& text);
 
+// A character a path can hold in an entry without quotes. The daemon's
+// settings program takes the command up to its first blank, quotes and all,
+// as the program it looks for: only a path of these characters is shown as
+// installed there.
+bool IsPlainXScreenSaverPathCharacter(char c);
+
 // The entry that runs PATH (absolute) on the daemon's window:
 // "NAME" PATH --root, the path quoted in sh syntax where it needs it. Names
 // holding a double quote, a backslash or a control character, and paths
@@ -47,16 +53,22 @@ std::vector<TXScreenSaverProgram> XScreenSaverPrograms(const std::string& text);
 // expands inside double quotes, cannot be written and are refused.
 std::string XScreenSaverEntry(const std::string& name, const std::string& path);
 
-// The text with PATH's entry in the programs list (replacing the first entry
+// The text with PATH's entry in the programs list: replacing the first entry
 // that runs PATH and dropping further ones, else appended; a file without a
-// programs list gets one at its end), "selected" set to that entry's index
-// and "mode" set to "one" (each added at the end when missing).
+// programs list gets one at its end. "selected" goes on naming the entry it
+// named (this one, when it named a dropped one); "mode" stays.
+std::string ListXScreenSaverProgram(const std::string& text, const std::string& name, const std::string& path);
+
+// The same, and "selected" set to that entry's index and "mode" set to
+// "one" (each added at the end when missing).
 std::string SetCurrentXScreenSaver(const std::string& text, const std::string& name, const std::string& path);
 
 // The text without the entries that run PATH. "selected" is moved so that it
-// names the same entry as before; when it named a removed one and "mode" is
-// "one", "mode" becomes "random" (the daemon's default) rather than leaving
-// some other program selected. REMOVED tells whether there was an entry.
+// names the same entry as before; when it named a removed one, it names the
+// entry that took its place (or the last one), never one past the list, and
+// when "mode" is "one", "mode" becomes "random" (the daemon's default) rather
+// than leaving some other program selected. REMOVED tells whether there was
+// an entry.
 std::string RemoveXScreenSaverProgram(const std::string& text, const std::string& path, bool* removed = nullptr);
 
 } // namespace nocteva

@@ -67,8 +67,15 @@ void StartDetachedProgram(const std::string& program, const std::vector<std::str
         ::close(report[0]);
         ::setsid();
         const pid_t child = ::fork();
+        if (child < 0) {
+            // Said through the pipe too: a program that reaps every child
+            // may take this process's status before the parent reads it.
+            const int error = errno;
+            [[maybe_unused]] const ssize_t written = ::write(report[1], &error, sizeof error);
+            ::_exit(1);
+        }
         if (child != 0)
-            ::_exit(child < 0 ? 1 : 0);
+            ::_exit(0);
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);

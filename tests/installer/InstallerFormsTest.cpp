@@ -6,6 +6,7 @@
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
+#include "core/model/SetupInstall.h"
 #include "core/model/XScreenSaverConfig.h"
 #include "core/platform/Dialogs.h"
 #include "core/translation/Dictionary.h"
@@ -40,6 +41,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -230,7 +232,6 @@ protected:
         ASSERT_TRUE(installer.HasDescription());
         installer.show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Finished() && installer.CurrentStep() == isEnd; }, 20000));
-        QTest::qWait(10);
     }
 
     fs::path Settings() const { return FSandbox.Settings(); }
@@ -265,7 +266,8 @@ TEST_F(InstallerForms, FiveStepsWithTheAuthorsLicenceBackAndForthInstallingWitho
 
     EXPECT_THAT(script.Titles, ElementsAre(kWelcome, kLicence, kAuthorsLicence, kInstallation, kAuthorsLicence,
                                            kLicence, kAuthorsLicence, kInstallation, kFinished));
-    EXPECT_THAT(script.Descriptions[0], HasSubstr("control panel->software and select \"Aurora\"."));
+    EXPECT_THAT(script.Descriptions[0], HasSubstr("\nSetup_Built --uninstall\nor choose another screensaver instead "
+                                                  "of \"Aurora\" in the screensaver settings."));
     EXPECT_THAT(script.Descriptions[1], HasSubstr("End-User Licence Agreement for Nocteva"));
     EXPECT_THAT(script.Descriptions[1], HasSubstr("Open-source components:\n\n- Qt 6"));
     EXPECT_EQ(script.Descriptions[2], "  Be nice to the aurora.\nSecond line."); // as typed
@@ -275,8 +277,10 @@ TEST_F(InstallerForms, FiveStepsWithTheAuthorsLicenceBackAndForthInstallingWitho
 
     EXPECT_EQ(ReadFile(Installed() / "Aurora.scr"), ReadFile(Scr()));
     EXPECT_EQ(installer.InstalledFile(), (Installed() / "Aurora.scr").string());
-    EXPECT_EQ(ReadFile(Settings()), "programs: maze -root\n");
+    // Listed for the user to choose later; the daemon's choice stays.
+    EXPECT_EQ(ReadFile(Settings()), "programs: maze -root\\n\\\n\t\t\"Aurora\" " + installer.InstalledFile() + " --root\n");
     EXPECT_THAT(Messages, IsEmpty());
+    EXPECT_FALSE(installer.InstallationFailed());
 }
 
 TEST_F(InstallerForms, FourStepsWithoutTheAuthorsLicenceInstallingAsTheCurrentScreenSaver)
@@ -344,7 +348,8 @@ TEST_F(InstallerForms, NamesFromTheFileInstallUnderAPlainFileNameAndShowAsStored
         {"/etc/passwd", "_etc_passwd.scr"},
         {"..", "ScreenSaver.scr"},
         {"Night\nSky", "Night_Sky.scr"},
-        {"Nacht über Berlin", "Nacht über Berlin.scr"},
+        {"Nacht über Berlin", "Nacht_über_Berlin.scr"},
+        {"Holiday 2026", "Holiday_2026.scr"},
     };
     for (const auto& c : cases) {
         fs::remove_all(Installed());
@@ -357,6 +362,11 @@ TEST_F(InstallerForms, NamesFromTheFileInstallUnderAPlainFileNameAndShowAsStored
         ASSERT_FALSE(script.Descriptions.empty());
         EXPECT_THAT(script.Descriptions.back(), HasSubstr("\"" + c.Name + "\"")) << c.Name;
         EXPECT_EQ(installer.lblScreenSaverName->text().toStdString(), c.Name);
+        // Listed under the name as the safe file name has it, blanks kept.
+        const std::vector<TXScreenSaverProgram> programs = XScreenSaverPrograms(ReadFile(Settings()));
+        ASSERT_FALSE(programs.empty());
+        EXPECT_EQ(programs.back().Program, (Installed() / c.FileName).string()) << c.Name;
+        EXPECT_EQ(programs.back().Name + ".scr", SafeScreenSaverFileName(c.Name)) << c.Name;
     }
     EXPECT_THAT(FolderEntries(FScratch.Path), ::testing::Not(::testing::Contains("evil.scr")));
 }
@@ -392,20 +402,64 @@ TEST_F(InstallerForms, AReadErrorIsShownAndLeavesNoDescription)
 
 TEST_F(InstallerForms, AFailedInstallationIsShownAndTheStepsStop)
 {
+    const struct {
+        const char* What;
+        std::function<void()> Damage;
+        std::string Message;
+    } cases[] = {
+        {"the screensaver folder cannot be made: a file stands in its place",
+         [&] { WriteFile(Installed(), "not a folder"); }, "Error: Cannot create folder"},
+        {"the carried screensaver's project does not read (a class name damaged)",
+         [&] {
+             std::string bytes = ReadFile(Setup());
+             bytes[bytes.rfind("TSequence") + 8] = 'X';
+             WriteFile(Setup(), bytes);
+         },
+         "Error: The screensaver the setup program carries cannot be read: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Installed());
+        Messages.clear();
+        MessageFlags.clear();
+        BuildSetup("Aurora", "");
+        c.Damage();
+        TfrmInstaller installer(Setup().string());
+        TStepScript script({Next, Agree, Install(true)});
+        Run(installer, script);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_THAT(Messages[0], HasSubstr(c.Message));
+        EXPECT_EQ(MessageFlags[0] & mbIconMask, mbIconError);
+        EXPECT_EQ(script.Titles.back(), kInstallation); // no finish step
+        EXPECT_TRUE(installer.isVisible());             // the title page stays until closed
+        EXPECT_TRUE(installer.InstallationFailed());    // and the program ends non-zero
+        EXPECT_FALSE(fs::is_directory(Installed()) && !FolderEntries(Installed()).empty());
+        EXPECT_FALSE(fs::exists(Settings()));
+        QTest::keyClick(&installer, Qt::Key_Escape);
+        EXPECT_FALSE(installer.isVisible());
+    }
+}
+
+// The focus starts on "Install as the current screensaver": Space clears it
+// and Enter meant for it does not install.
+TEST_F(InstallerForms, KeysOnTheInstallationStepGoToTheCheckBox)
+{
     BuildSetup("Aurora", "");
-    // The screensaver folder cannot be made: a file stands in its place.
-    WriteFile(Installed(), "not a folder");
     TfrmInstaller installer(Setup().string());
-    TStepScript script({Next, Agree, Install(true)});
+    TStepScript script({Next, Agree,
+                        [](TfrmBaseInstallStep& step) {
+                            auto& install = dynamic_cast<TfrmInstallSaver&>(step);
+                            ASSERT_EQ(step.focusWidget(), install.chkMakeActiveScreenSaver);
+                            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+                                QTest::keyClick(step.focusWidget(), key);
+                            EXPECT_TRUE(step.isVisible());
+                            EXPECT_FALSE(install.chkMakeActiveScreenSaver->isChecked());
+                            step.cmdNext->click();
+                        },
+                        Finish});
     Run(installer, script);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_THAT(Messages[0], HasSubstr("Error: "));
-    EXPECT_EQ(MessageFlags[0] & mbIconMask, mbIconError);
-    EXPECT_EQ(script.Titles.back(), kInstallation); // no finish step
-    EXPECT_TRUE(installer.isVisible());             // the title page stays until closed
-    EXPECT_FALSE(fs::exists(Settings()));
-    QTest::keyClick(&installer, Qt::Key_Escape);
-    EXPECT_FALSE(installer.isVisible());
+    EXPECT_THAT(script.Titles, ElementsAre(kWelcome, kLicence, kInstallation, kFinished));
+    EXPECT_THAT(ReadFile(Settings()), Not(HasSubstr("mode:")));
 }
 
 } // namespace

@@ -7,75 +7,136 @@
 #include "core/model/XScreenSaverConfig.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
+#include "tests/support/ProcessList.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/XvfbEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 
 namespace nocteva {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
+using test::ProcessesOf;
+using test::ZombieChildren;
 
 const test::TTestProgram kProgram(test::TApplicationKind::Gui, [] { RegisterAllClasses(); });
 
 const QString kStepCaption = QStringLiteral("Installl Screensaver");
 
 // The X server all tests of this program share.
-test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment("1024x768x24", {{"xdotool", "xdotool"}});
+test::TXvfbEnvironment* const GXvfb = test::AddXvfbEnvironment(
+    "1024x768x24", {{"xdotool", "xdotool"}, {"xscreensaver-settings", "xscreensaver"}});
 
 QString RunTool(const QString& program, const QStringList& args)
 {
     return GXvfb->Run(program, args).Output;
 }
 
-void Keys(const QStringList& keys)
-{
-    for (const QString& key : keys) {
-        RunTool("xdotool", {"key", key});
-        QThread::msleep(150);
-    }
-}
-
-// Waits up to 15 s for a visible window of that caption holding the
-// keyboard focus; false when none came.
-bool WaitForFocusedWindow(const QString& caption)
+// Waits for the condition, checking it again and again; a generous cap
+// only guards against a hang.
+bool WaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
-    do {
-        const QStringList visible =
-            RunTool("xdotool", {"search", "--onlyvisible", "--name", "^" + caption + "$"}).split('\n', Qt::SkipEmptyParts);
-        const QString focus = RunTool("xdotool", {"getwindowfocus"});
-        if (visible.contains(focus)) {
-            QThread::msleep(200); // let the window settle before keys reach it
-            return true;
-        }
-        QThread::msleep(100);
-    } while (timer.elapsed() < 15000);
-    return false;
+    while (!condition()) {
+        if (timer.elapsed() > 30000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
-// One step: its window comes, then the keys. A step window that follows one
-// of the same kind is the same window shown again: give it time to go first.
-void Step(const QStringList& keys)
+// The top-level windows the server maps, in order. It listens from before
+// the program starts, so a step window that goes and comes again (the same
+// licence window for both licences) is seen each time.
+class TMapWatcher {
+public:
+    explicit TMapWatcher(const std::string& display) : FDisplay(XOpenDisplay(display.c_str()))
+    {
+        // A window may be gone by the time its name is asked for.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        if (FDisplay) {
+            XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+            XSync(FDisplay, False);
+        }
+    }
+    ~TMapWatcher()
+    {
+        if (FDisplay)
+            XCloseDisplay(FDisplay);
+    }
+    TMapWatcher(const TMapWatcher&) = delete;
+    TMapWatcher& operator=(const TMapWatcher&) = delete;
+
+    bool Valid() const { return FDisplay != nullptr; }
+
+    // The next window mapped with that caption; 0 when none came.
+    Window NextMapped(const QString& caption)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            while (XPending(FDisplay) > 0) {
+                XEvent event;
+                XNextEvent(FDisplay, &event);
+                if (event.type == MapNotify && Caption(event.xmap.window) == caption)
+                    return event.xmap.window;
+            }
+            pollfd connection{ConnectionNumber(FDisplay), POLLIN, 0};
+            ::poll(&connection, 1, 1000);
+        }
+        return 0;
+    }
+
+private:
+    QString Caption(Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QString caption;
+        if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_NAME", False), 0, 1024, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 8)
+            caption = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(count));
+        if (data)
+            XFree(data);
+        return caption;
+    }
+
+    Display* FDisplay;
+};
+
+// Waits until WINDOW holds the keyboard focus, then types the keys into it.
+void KeysInto(Window window, const QStringList& keys)
 {
-    QThread::msleep(500);
-    ASSERT_TRUE(WaitForFocusedWindow(kStepCaption));
-    Keys(keys);
+    ASSERT_NE(window, 0u) << "the window did not come";
+    ASSERT_TRUE(WaitFor([&] { return RunTool("xdotool", {"getwindowfocus"}) == QString::number(window); }));
+    RunTool("xdotool", QStringList{"key"} + keys);
 }
 
 QByteArray ReadAll(const QString& fileName)
@@ -104,19 +165,23 @@ protected:
 
     void TearDown() override
     {
-        if (FSetup.state() != QProcess::NotRunning) {
-            FSetup.kill();
-            FSetup.waitForFinished(5000);
-        }
+        for (QProcess* process : {&FSetup, &FSettings})
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
     }
 
     QString SettingsProgram() const { return FDir.filePath("bin/xscreensaver-settings"); }
     QString Home() const { return FDir.filePath("home"); }
     QString XSettings() const { return Home() + "/.xscreensaver"; }
-    QString Installed(const QString& name) const
+    // Where the screensaver of that name is installed: blanks become "_", as
+    // the daemon's settings program needs.
+    QString Installed(QString name) const
     {
-        return Home() + "/.local/share/nocteva/screensavers/" + name + ".scr";
+        return ScreenSavers() + "/" + name.replace(' ', '_') + ".scr";
     }
+    QString ScreenSavers() const { return Home() + "/.local/share/nocteva/screensavers"; }
 
     // Builds the project's screensaver and setup program with the tool; the
     // paths of both.
@@ -162,12 +227,24 @@ protected:
         return env;
     }
 
-    void Start(const QString& setup, const QStringList& args = {})
+    // Starts the setup program; its windows are watched from before it
+    // starts. As a reaper of orphans (as the first process of a container
+    // is), programs that it starts detached come back to it when they end.
+    void Start(const QString& setup, const QStringList& args = {}, bool reaper = false)
     {
+        FWindows = std::make_unique<TMapWatcher>(GXvfb->Display());
+        ASSERT_TRUE(FWindows->Valid());
         FSetup.setProcessEnvironment(Environment());
+        FSetup.setChildProcessModifier([reaper] {
+            if (reaper)
+                ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+        });
         FSetup.start(setup, args);
         ASSERT_TRUE(FSetup.waitForStarted(10000));
     }
+
+    // One step: its window comes and takes the focus, then the keys.
+    void Step(const QStringList& keys) { KeysInto(FWindows->NextMapped(kStepCaption), keys); }
 
     // Runs "--uninstall" to its end; what it printed.
     std::string Uninstall(const QString& setup)
@@ -178,28 +255,78 @@ protected:
         return FSetup.readAllStandardOutput().toStdString();
     }
 
+    // The daemon's own settings program on the test's server, with programs
+    // it takes for not installed hidden from its list: what it starts in its
+    // preview for the selected entry, by the file name it gives in its
+    // diagnostics ("forked 123 (Name.scr)").
+    std::string PreviewOfTheDaemonsSettings()
+    {
+        QFile file(XSettings());
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        file.write("ignoreUninstalledPrograms:\tTrue\n");
+        file.close();
+        const QString program = QStandardPaths::findExecutable("xscreensaver-settings");
+        EXPECT_FALSE(program.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", Home());
+        env.insert("DISPLAY", QString::fromStdString(GXvfb->Display()));
+        FSettings.setProcessEnvironment(env);
+        FSettings.setProcessChannelMode(QProcess::MergedChannels);
+        FSettings.start(program, {"--debug"});
+        std::string log;
+        std::size_t forked = std::string::npos;
+        EXPECT_TRUE(WaitFor([&] {
+            FSettings.waitForReadyRead(100);
+            log += FSettings.readAll().toStdString();
+            forked = log.find(": forked ");
+            return (forked != std::string::npos && log.find(")\n", forked) != std::string::npos) ||
+                   FSettings.state() == QProcess::NotRunning;
+        })) << log;
+        FSettings.kill();
+        FSettings.waitForFinished(5000);
+        // What it started in its preview.
+        for (const QFileInfo& installed : QDir(ScreenSavers()).entryInfoList(QDir::Files))
+            for (pid_t pid : ProcessesOf(installed.absoluteFilePath().toStdString()))
+                ::kill(pid, SIGKILL);
+        if (forked == std::string::npos)
+            return "nothing: " + log;
+        const std::size_t open = log.find('(', forked);
+        return log.substr(open + 1, log.find(")\n", forked) - open - 1);
+    }
+
     QTemporaryDir FDir;
     QProcess FSetup;
+    QProcess FSettings;
+    std::unique_ptr<TMapWatcher> FWindows;
 };
 
 TEST_F(SetupProgramTest, FiveStepsByKeysInstallTheBuiltScreenSaverAsTheCurrentOneAndUninstallRemovesIt)
 {
     const auto [scr, setup] = Build("Green Meadow", "Be nice to the meadow.");
-    Start(setup);
+    Start(setup, {}, true);
     Step({"Return"});          // welcome
     Step({"space", "Return"}); // the product's licence: agree
     Step({"space", "Return"}); // the author's licence: agree
-    Step({"Return"});          // installation, as the current screensaver
-    Step({"Return"});          // finished: Ok
-    ASSERT_TRUE(FSetup.waitForFinished(15000));
+    // Installation: the focus is on "Install as the current screensaver",
+    // where Enter does nothing; on to "Next >>".
+    Step({"Return", "Tab", "Tab", "space"});
+    const Window finished = FWindows->NextMapped(kStepCaption);
+    // The settings program that making it current started has ended, and
+    // the setup program reaped it.
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(FDir.filePath("settings-opened")); }));
+    EXPECT_TRUE(WaitFor([&] { return ZombieChildren(static_cast<pid_t>(FSetup.processId())).empty(); }));
+    KeysInto(finished, {"Return"}); // finished: Ok
+    ASSERT_TRUE(FSetup.waitForFinished(30000));
     EXPECT_EQ(FSetup.exitCode(), 0);
 
     const QString installed = Installed("Green Meadow");
     EXPECT_EQ(ReadAll(installed), ReadAll(scr));
-    EXPECT_TRUE(QFile::exists(FDir.filePath("settings-opened")));
     const std::vector<TXScreenSaverProgram> programs = XScreenSaverPrograms(ReadAll(XSettings()).toStdString());
     ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].Name, "Green Meadow");
     EXPECT_EQ(programs[0].Program, installed.toStdString());
+    // The daemon's settings show it as installed and run it.
+    EXPECT_EQ(PreviewOfTheDaemonsSettings(), "Green_Meadow.scr");
 
     const std::string report = Uninstall(setup);
     EXPECT_THAT(report, HasSubstr("Removed \"" + installed.toStdString() + "\"."));
@@ -208,7 +335,7 @@ TEST_F(SetupProgramTest, FiveStepsByKeysInstallTheBuiltScreenSaverAsTheCurrentOn
     EXPECT_THAT(XScreenSaverPrograms(ReadAll(XSettings()).toStdString()), IsEmpty());
 }
 
-TEST_F(SetupProgramTest, FourStepsByKeysWithoutMakingItCurrentLeaveTheSettingsAlone)
+TEST_F(SetupProgramTest, FourStepsByKeysWithoutMakingItCurrentListItForTheUserToChoose)
 {
     const QByteArray settings = "programs: maze -root\n";
     QFile file(XSettings());
@@ -220,38 +347,90 @@ TEST_F(SetupProgramTest, FourStepsByKeysWithoutMakingItCurrentLeaveTheSettingsAl
     Start(setup);
     Step({"Return"});
     Step({"space", "Return"});
-    // Installation: back to the check box and clear it.
-    Step({"shift+Tab", "shift+Tab", "space", "Return"});
+    // Installation: clear the box, then "Next >>".
+    Step({"space", "Tab", "Tab", "space"});
     Step({"Return"});
-    ASSERT_TRUE(FSetup.waitForFinished(15000));
+    ASSERT_TRUE(FSetup.waitForFinished(30000));
     EXPECT_EQ(FSetup.exitCode(), 0);
 
-    EXPECT_EQ(ReadAll(Installed("Blue Lake")), ReadAll(scr));
-    EXPECT_EQ(ReadAll(XSettings()), settings);
+    const QString installed = Installed("Blue Lake");
+    EXPECT_EQ(ReadAll(installed), ReadAll(scr));
     EXPECT_FALSE(QFile::exists(FDir.filePath("settings-opened")));
+    // Listed behind the daemon's own program; nothing chosen.
+    const QByteArray listed = ReadAll(XSettings());
+    EXPECT_EQ(listed, settings.chopped(1) + "\\n\\\n\t\t\"Blue Lake\" " + installed.toLocal8Bit() + " --root\n");
+    // The user chooses it in the daemon's settings: they show it as
+    // installed and run it.
+    file.open(QIODevice::Append);
+    file.write("mode:\tone\nselected:\t1\n");
+    file.close();
+    EXPECT_EQ(PreviewOfTheDaemonsSettings(), "Blue_Lake.scr");
 
     const std::string report = Uninstall(setup);
-    EXPECT_EQ(report, "Removed \"" + Installed("Blue Lake").toStdString() + "\".\n");
-    EXPECT_EQ(ReadAll(XSettings()), settings);
+    EXPECT_THAT(report, HasSubstr("Removed \"" + installed.toStdString() + "\"."));
+    const std::vector<TXScreenSaverProgram> rest = XScreenSaverPrograms(ReadAll(XSettings()).toStdString());
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].Program, "maze");
+    EXPECT_THAT(ReadAll(XSettings()).toStdString(), HasSubstr("selected:\t0\n"));
 }
 
-TEST_F(SetupProgramTest, ASetupProgramCutInTheMiddleShowsTheReadErrorAndInstallsNothing)
+// A setup program whose data does not read, and one whose installation
+// fails: the error is shown, nothing is installed, and the program ends
+// with a non-zero status.
+TEST_F(SetupProgramTest, ReadAndInstallationErrorsAreShownAndEndTheProgramNonZero)
 {
-    const auto [scr, setup] = Build("Cut", "");
-    QByteArray whole = ReadAll(setup);
-    QFile file(setup);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(whole.left(whole.size() / 2));
-    file.close();
-
-    Start(setup);
-    ASSERT_TRUE(WaitForFocusedWindow("Error"));
-    Keys({"Return"});
-    ASSERT_TRUE(FSetup.waitForFinished(15000));
-    EXPECT_EQ(FSetup.exitCode(), 1);
-    EXPECT_FALSE(QDir(Home() + "/.local/share/nocteva/screensavers").exists() &&
-                 !QDir(Home() + "/.local/share/nocteva/screensavers").isEmpty());
-    EXPECT_FALSE(QFile::exists(XSettings()));
+    const struct {
+        const char* What;
+        std::function<void(const QString& setup)> Damage;
+        bool AtStart;
+    } cases[] = {
+        {"cut in the middle: the description does not read",
+         [](const QString& setup) {
+             const QByteArray whole = ReadAll(setup);
+             QFile file(setup);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(whole.left(whole.size() / 2));
+         },
+         true},
+        {"the carried project does not read (the slide's class name damaged)",
+         [](const QString& setup) {
+             QByteArray bytes = ReadAll(setup);
+             const qsizetype at = bytes.lastIndexOf("TSlideSequence");
+             ASSERT_GE(at, 0);
+             bytes[at + 13] = 'X';
+             QFile file(setup);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(bytes);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        QDir(Home()).removeRecursively();
+        QDir(FDir.path()).mkpath("home");
+        const auto [scr, setup] = Build("Cut", "");
+        c.Damage(setup);
+        Start(setup);
+        if (!c.AtStart) {
+            Step({"Return"});
+            Step({"space", "Return"});
+            Step({"Tab", "Tab", "space"});
+        }
+        KeysInto(FWindows->NextMapped("Error"), {"Return"});
+        if (!c.AtStart) {
+            // The title page stays until it is closed.
+            const QString page =
+                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Ostrelle$"}).section('\n', 0, 0);
+            ASSERT_FALSE(page.isEmpty());
+            RunTool("xdotool", {"windowfocus", "--sync", page});
+            KeysInto(page.toULong(), {"Escape"});
+        }
+        ASSERT_TRUE(FSetup.waitForFinished(30000));
+        EXPECT_EQ(FSetup.exitCode(), 1);
+        EXPECT_FALSE(QDir(Home() + "/.local/share/nocteva/screensavers").exists() &&
+                     !QDir(Home() + "/.local/share/nocteva/screensavers").isEmpty());
+        EXPECT_FALSE(QFile::exists(XSettings()));
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ using namespace nocteva;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,29 @@ TEST(SetupInstall, TheInstalledNameIsAPlainFileName)
         // The daemon's settings can hold the name as the entry's name.
         EXPECT_NO_THROW(XScreenSaverEntry(fs::path(fileName).stem().string(), "/s/" + fileName)) << c.Name;
     }
+}
+
+// The daemon's settings program takes an entry's command up to its first
+// blank as the program: the installed file's path must need no quotes.
+TEST(SetupInstall, TheInstalledFileNeedsNoQuotesInTheDaemonsList)
+{
+    SetScreenSaversFolder("/h/screensavers");
+    const struct {
+        std::string Name, FileName;
+    } cases[] = {
+        {"Aurora", "Aurora.scr"},
+        {"Holiday 2026", "Holiday_2026.scr"},
+        {"Nacht über Berlin", "Nacht_über_Berlin.scr"},
+        {"Qix (solid) & it's $x", "Qix__solid____it_s__x.scr"},
+        {"../up", "_up.scr"},
+        {"a+b,c@d%e-f", "a+b,c@d%e-f.scr"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = InstalledScreenSaverFileName(c.Name);
+        EXPECT_EQ(path, "/h/screensavers/" + c.FileName) << c.Name;
+        EXPECT_EQ(XScreenSaverEntry(c.Name, path), "\"" + c.Name + "\" " + path + " --root") << c.Name;
+    }
+    SetScreenSaversFolder({});
 }
 
 class SetupInstallFiles : public ::testing::Test {
@@ -105,22 +129,29 @@ TEST_F(SetupInstallFiles, InstallsTheBuiltScreenSaverByteForByteAndUninstalls)
     fs::create_directories(Installed());
     WriteFile(Target(), std::string(100000, 'o'));
 
+    // Not as the current screensaver: listed for the user to choose, the
+    // daemon's mode and choice left alone.
     TSetupInstallResult result = InstallFromSetup(Setup().string(), false);
     EXPECT_EQ(result.FileName, Target().string());
     EXPECT_FALSE(result.SettingsProgramStarted);
     EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
     EXPECT_NE(fs::status(Target()).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_THAT(FolderEntries(Installed()), ElementsAre("Aurora_.._Night.scr"));
-    EXPECT_EQ(ReadFile(Settings()), settings);
-
-    // As the current screensaver: the same file, listed and selected.
-    result = InstallFromSetup(Setup().string(), true);
-    EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
-    const std::vector<TXScreenSaverProgram> programs = XScreenSaverPrograms(ReadFile(Settings()));
+    std::vector<TXScreenSaverProgram> programs = XScreenSaverPrograms(ReadFile(Settings()));
     ASSERT_EQ(programs.size(), 2u);
     EXPECT_EQ(programs[1].Name, "Aurora_.._Night");
     EXPECT_EQ(programs[1].Program, Target().string());
+    EXPECT_THAT(ReadFile(Settings()), Not(HasSubstr("mode:")));
+    EXPECT_THAT(ReadFile(Settings()), Not(HasSubstr("selected:")));
+
+    // As the current screensaver: the same file and entry, selected.
+    result = InstallFromSetup(Setup().string(), true);
+    EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
+    programs = XScreenSaverPrograms(ReadFile(Settings()));
+    ASSERT_EQ(programs.size(), 2u);
+    EXPECT_EQ(programs[1].Program, Target().string());
     EXPECT_THAT(ReadFile(Settings()), HasSubstr("mode:\t\tone"));
+    EXPECT_THAT(ReadFile(Settings()), HasSubstr("selected:\t\t1"));
 
     TScreenSaverInfo info;
     info.ScreenSaverName = FProject.ScreenSaverInfo().ScreenSaverName;
@@ -138,12 +169,14 @@ TEST_F(SetupInstallFiles, InstallsTheBuiltScreenSaverByteForByteAndUninstalls)
     EXPECT_FALSE(again.SettingsEntryRemoved);
     EXPECT_THAT(again.Report(), HasSubstr("Nothing to remove"));
 
-    // Installed without making it current: only the file goes.
+    // Installed without making it current, and no settings file: the file
+    // and the entry the install made go.
+    fs::remove(Settings());
     InstallFromSetup(Setup().string(), false);
-    const TSetupUninstallResult fileOnly = UninstallFromSetup(info);
-    EXPECT_TRUE(fileOnly.FileRemoved);
-    EXPECT_FALSE(fileOnly.SettingsEntryRemoved);
-    EXPECT_EQ(fileOnly.Report(), "Removed \"" + Target().string() + "\".\n");
+    const TSetupUninstallResult listed = UninstallFromSetup(info);
+    EXPECT_TRUE(listed.FileRemoved);
+    EXPECT_TRUE(listed.SettingsEntryRemoved);
+    EXPECT_THAT(XScreenSaverPrograms(ReadFile(Settings())), IsEmpty());
 }
 
 TEST_F(SetupInstallFiles, ADamagedSetupInstallsNothingAndKeepsAnEarlierInstall)
@@ -158,8 +191,9 @@ TEST_F(SetupInstallFiles, ADamagedSetupInstallsNothingAndKeepsAnEarlierInstall)
 
     // Bytes behind the description that are no whole screensaver file (here
     // the carried file without its end) are not installed, and the
-    // screensaver installed before stays.
+    // screensaver installed before stays, as do the settings.
     InstallFromSetup(Setup().string(), false);
+    const std::string settings = ReadFile(Settings());
     TScreenSaverInfo info;
     std::unique_ptr<TApplicationDataStream> data = LoadInstallerFile(Setup().string(), info);
     const fs::path shortened = FScratch.Path / "out" / "shortened";
@@ -172,6 +206,27 @@ TEST_F(SetupInstallFiles, ADamagedSetupInstallsNothingAndKeepsAnEarlierInstall)
     EXPECT_THROW(InstallCarriedScreenSaver(info, source, true), EAppstreamError);
     EXPECT_EQ(ReadFile(Target()), ReadFile(Scr()));
     EXPECT_THAT(FolderEntries(Installed()), ElementsAre("Aurora_.._Night.scr"));
+    EXPECT_EQ(ReadFile(Settings()), settings);
+}
+
+// Whole, but its project does not read (a class name damaged): the player
+// would show its read error, so it is refused with that error.
+TEST_F(SetupInstallFiles, ACarriedScreenSaverThatDoesNotReadIsNotInstalled)
+{
+    std::string bytes = ReadFile(Setup());
+    const std::size_t at = bytes.rfind("TSequence");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 8] = 'X';
+    const fs::path damaged = FScratch.Path / "out" / "Setup_Damaged";
+    WriteFile(damaged, bytes);
+    try {
+        InstallFromSetup(damaged.string(), true);
+        FAIL() << "installed";
+    } catch (const EAppstreamError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("The screensaver the setup program carries cannot be read: "));
+        EXPECT_THAT(e.what(), HasSubstr("TSequencX"));
+    }
+    EXPECT_THAT(FolderEntries(Installed()), IsEmpty());
     EXPECT_FALSE(fs::exists(Settings()));
 }
 

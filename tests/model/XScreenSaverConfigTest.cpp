@@ -102,6 +102,31 @@ TEST(XScreenSaverConfig, SetsTheEntryAndKeepsEveryOtherByte)
     }
 }
 
+// Listing only: the entry goes where installing as the current one puts it,
+// and what the user chose stays chosen.
+TEST(XScreenSaverConfig, ListsTheEntryAndKeepsTheChoice)
+{
+    const TEditCase cases[] = {
+        {"no file", "", "programs:\t\\\n\t\t" + Entry + "\\n\n"},
+        {"appended; mode and selection stay",
+         "mode: one\nselected: 1\nprograms:\t\\\n\t\tmaze -root\t\\n\\\n\t\tqix -root\t\\n\\\n\n",
+         "mode: one\nselected: 1\nprograms:\t\\\n\t\tmaze -root\t\\n\\\n\t\tqix -root\t\\n\\\n\t\t" + Entry +
+             "\\n\\\n\n"},
+        {"replaced in place; a second entry for the path goes and the selection keeps naming qix",
+         "programs:\t\\\n\t\t/h/s/Show.scr -root\t\\n\\\n\t\t/h/s/Show.scr\t\\n\\\n\t\tqix -root\t\\n\\\n\nselected: 2\n",
+         "programs:\t\\\n\t\t" + Entry + "\t\\n\\\n\t\tqix -root\t\\n\\\n\nselected: 1\n"},
+        {"the selection named the entry that went: it names the one that stays",
+         "programs:\t\\\n\t\tmaze -root\t\\n\\\n\t\t/h/s/Show.scr -root\t\\n\\\n\t\t/h/s/Show.scr\t\\n\\\n\nselected: 2\n",
+         "programs:\t\\\n\t\tmaze -root\t\\n\\\n\t\t" + Entry + "\t\\n\\\n\nselected: 1\n"},
+    };
+    for (const TEditCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string after = ListXScreenSaverProgram(c.Before, "Show", Path);
+        EXPECT_EQ(after, c.After);
+        EXPECT_EQ(ListXScreenSaverProgram(after, "Show", Path), after);
+    }
+}
+
 // The daemon must run the path as one argument, whatever it holds: the
 // entry read back names the same program.
 TEST(XScreenSaverConfig, QuotesPathsSoTheyReadBackAsOneWord)
@@ -182,6 +207,10 @@ TEST(XScreenSaverConfig, RemovesTheEntryAndKeepsTheSelection)
         {"a selection behind it moves up", list + "selected:\t2\nmode:\tone\n", rest + "selected:\t1\nmode:\tone\n"},
         {"the selected entry itself: the mode goes back to random", list + "selected:\t1\nmode:\tone\n",
          rest + "selected:\t1\nmode:\trandom\n"},
+        {"the selected entry was the last: the selection stays inside the list",
+         "programs: maze -root\\n\\\n  qix -root\\n\\\n  " + Entry + "\nselected: 2\nmode: one\n",
+         "programs: maze -root\\n\\\n  qix -root\nselected: 1\nmode: random\n"},
+        {"the only entry", "programs: " + Entry + "\nselected: 0\n", "programs: \nselected: 0\n"},
         {"the last entry, without a separator", "programs: maze -root\\n\\\n  " + Entry + "\n",
          "programs: maze -root\n"},
         {"two entries on one line", "programs: " + Entry + " \\n " + Entry + "\nmode: random\n",
@@ -315,7 +344,7 @@ TEST_F(InstallFiles, CopiesIntoTheDataFolderAndUninstalls)
     ASSERT_EQ(XScreenSaverPrograms(ReadFile(Settings())).size(), 2u);
     UninstallScreenSaver(installed);
     EXPECT_FALSE(fs::exists(installed));
-    EXPECT_EQ(ReadFile(Settings()), "programs: maze -root\nmode:\t\trandom\nselected:\t\t1\n");
+    EXPECT_EQ(ReadFile(Settings()), "programs: maze -root\nmode:\t\trandom\nselected:\t\t0\n");
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(PlayerProgramTest, PasswordChangeFailsAndConfigurationReadsTheDescription
     password.start(scr, {"/a", "1234"});
     ASSERT_TRUE(password.waitForFinished(30000));
     EXPECT_EQ(password.exitCode(), 1);
-    EXPECT_THAT(password.readAllStandardError().toStdString(), HasSubstr("Error: Error accessing mpr.dll\n"));
+    EXPECT_THAT(password.readAllStandardError().toStdString(), HasSubstr("Error: On Linux the screensaver daemon locks the screen; a screensaver has no password of its own.\n"));
 
     // The configuration dialog is the program's window until it is closed;
     // a terminating signal closes it as the user would, and the end user's

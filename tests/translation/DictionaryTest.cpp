@@ -46,8 +46,9 @@ TEST(DictionaryTest, HasAllKeysInBothLanguages)
 
     EXPECT_EQ(Table().Languages(), (std::vector<std::string>{"Deutsch", "English"}));
     // with the two web-link messages the editor shares with the player, the
-    // progress captions, the cancel button and the recent projects
-    EXPECT_EQ(Table().ItemCount(), 135);
+    // progress captions, the cancel button, the recent projects and the
+    // player's answer to a password change
+    EXPECT_EQ(Table().ItemCount(), 136);
     const std::vector<std::string> prefixes{"cap", "dic", "dlg", "msg", "prop", "txt", "unit"};
     for (int i = 0; i < Table().ItemCount(); ++i) {
         const std::string& key = Table().Items()[static_cast<std::size_t>(i)];
@@ -85,11 +86,17 @@ TEST(DictionaryTest, ExactTexts)
         {"msgUnsupportedMediaError",
             "Beim Öffnen der Mediendatei (Ton, Musik, Film) ist ein Fehler aufgetreten. \r\nWahrscheinlich wird dieses Format auf Ihrem System nicht unterstützt.\r\n\r\nErkundigen Sie sich beim Hersteller der Mediendatei, welcher \r\nMultimedia-Treiber (Audio- / Video-Codec) zum Abspielen notwendig ist.",
             "There was an error during opening of a media file (sound, music, movie).\r\nProbably this file format is not supported by your system.\r\n\r\nPleasy ask the producer of the media file which driver (audio- / video\r\ncodec) is necessary to play it."},
+        {"msgNoScreenSaverPassword",
+            "Unter Linux sperrt der Bildschirmschoner-Dienst den Bildschirm; ein Bildschirmschoner hat kein eigenes Kennwort.",
+            "On Linux the screensaver daemon locks the screen; a screensaver has no password of its own."},
         {"propDuration", "Dauer [1/10 Sek.]", "Duration  [1/10 sec]"},
         {"propScaleEffect", "Vergrösserungseffekt [%]", "Scale Effect [%]"},
         {"txtInstallationStepDescInstallation",
-            "Installations-Hinweise\r\n\r\n- Es wird nur eine Datei in Ihr Systemverzeichnis kopiert.\r\n\r\n- Deaktivieren Sie die Option \"Zu aktuellem Bildschirmschoner machen\", wenn\r\nSie nicht möchten, dass der neue Bildschirmschoner zu Ihrem aktuellen \r\nBildschirmschoner wird.",
-            "Installation Notice\r\n\r\n- only one file will be copied into your system directory\r\n\r\n- deactivate the option \"Install as the current screensaver\", if\r\nyou don't want to set this screensaver as your new current\r\nscreensaver."},
+            "Installations-Hinweise\r\n\r\n- Es wird nur eine Datei in Ihren eigenen Bildschirmschoner-Ordner kopiert\r\nund in die Liste der Bildschirmschoner eingetragen.\r\n\r\n- Deaktivieren Sie die Option \"Zu aktuellem Bildschirmschoner machen\", wenn\r\nSie nicht möchten, dass der neue Bildschirmschoner zu Ihrem aktuellen \r\nBildschirmschoner wird.",
+            "Installation Notice\r\n\r\n- only one file will be copied into your own screensaver folder\r\nand added to the list of screensavers\r\n\r\n- deactivate the option \"Install as the current screensaver\", if\r\nyou don't want to set this screensaver as your new current\r\nscreensaver."},
+        {"txtInstallationStepDescWelcome",
+            "Dieses Programm installiert nun einen Bildschirmschoner auf Ihrem System.\r\nFolgen Sie den Anweisungen am Bildschirm.\r\n\r\nFalls Sie später diese Software wieder entfernen möchten, starten Sie\r\n%s --uninstall\r\noder wählen Sie in den Einstellungen des Bildschirmschoners statt %s einen anderen.",
+            "This program is about to install a screensaver on your system.\r\nFollow the instructions on the screen.\r\n\r\nIf you want to remove this software at some later time run\r\n%s --uninstall\r\nor choose another screensaver instead of \"%s\" in the screensaver settings."},
         {"txtScrollTransitionDesc", "Das neue Bild wird in den sichtbaren Bereich \"gerollt\"",
             "The new image will scroll into the screen."},
         {"txtTileBlendDisplayString", ", %s, Anzahl X %d, Anzahl Y %d", ", %s,  number x %d, number y %d"},
