@@ -9,6 +9,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/SetupInstall.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/Fonts.h"
 #include "core/platform/Progress.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/FormTables.h"
@@ -111,6 +112,8 @@ TdatEditor::TdatEditor(TEditorViews& views, TEditorDialogs dialogs, QObject* par
         connect(action, &QAction::triggered, this, [this, which] { Execute(which); });
         FActions[static_cast<std::size_t>(info.Action)] = action;
     }
+    // A change of language gives Undo and Redo their plain captions.
+    gtDatamodTranslator->OnTranslate = [this](TGUITranslator&) { UpdateActions(); };
     gtDatamodTranslator->Translate();
     FPersonalInfo->LoadFromRegistry(PersonalInfoRegistryKey, TRootKey::CurrentUser);
     FRecentFiles.Load();
@@ -127,6 +130,15 @@ QList<QKeySequence> EditorShortcuts(TEditorAction action)
             keys << QKeySequence(QString::fromLatin1(common), QKeySequence::PortableText);
         return keys;
     };
+    // The keys users expect from other programs as well, after the theme's.
+    const auto withCommon = [](QList<QKeySequence> keys, std::initializer_list<const char*> common) {
+        for (const char* text : common) {
+            const QKeySequence key(QString::fromLatin1(text), QKeySequence::PortableText);
+            if (!keys.contains(key))
+                keys << key;
+        }
+        return keys;
+    };
     switch (action) {
     case A::acNew: return standard(QKeySequence::New, "Ctrl+N");
     case A::acOpenProject: return standard(QKeySequence::Open, "Ctrl+O");
@@ -135,10 +147,11 @@ QList<QKeySequence> EditorShortcuts(TEditorAction action)
     case A::acQuit: return standard(QKeySequence::Quit, "Ctrl+Q");
     case A::acDeleteSequence: return standard(QKeySequence::Delete, "Del");
     case A::acUndo: return standard(QKeySequence::Undo, "Ctrl+Z");
-    case A::acRedo: return standard(QKeySequence::Redo, "Ctrl+Shift+Z");
-    // The enlarging action is the one the texts call "Zoom Out".
-    case A::acZoomOut: return standard(QKeySequence::ZoomIn, "Ctrl++");
-    case A::acZoomIn: return standard(QKeySequence::ZoomOut, "Ctrl+-");
+    case A::acRedo: return withCommon(standard(QKeySequence::Redo, "Ctrl+Y"), {"Ctrl+Y", "Ctrl+Shift+Z"});
+    // acZoomOut enlarges (its English text reads "Zoom In"), acZoomIn makes
+    // the area smaller. Ctrl+= is Ctrl++ without Shift on most layouts.
+    case A::acZoomOut: return withCommon(standard(QKeySequence::ZoomIn, "Ctrl++"), {"Ctrl++", "Ctrl+="});
+    case A::acZoomIn: return withCommon(standard(QKeySequence::ZoomOut, "Ctrl+-"), {"Ctrl+-"});
     case A::acPreview: return {QKeySequence(Qt::Key_F5)};
     case A::acPreviewSequence: return {QKeySequence(Qt::SHIFT | Qt::Key_F5)};
     default: return {};
@@ -194,6 +207,15 @@ void TdatEditor::UpdateActions()
     const TEditorState state = State();
     for (const TEditorActionInfo& info : EditorActions())
         Action(info.Action)->setEnabled(ActionEnabled(info.Action, state));
+    // Undo and Redo name the step they would take.
+    const auto name = [this](TEditorAction action, const char* captionKey, const std::string& stepKey) {
+        const std::string text = stepKey.empty() ? gtDatamodTranslator->TranslateItem(
+                                                       std::string("ROOT.") + EditorActionInfo(action).Name + ".Caption")
+                                                 : FormatText(captionKey, {TranslateText(stepKey)});
+        Action(action)->setText(QString::fromStdString(text));
+    };
+    name(TEditorAction::acUndo, "capUndoStep", FProject ? FUndo->UndoStepKey() : std::string());
+    name(TEditorAction::acRedo, "capRedoStep", FProject ? FUndo->RedoStepKey() : std::string());
 }
 
 void TdatEditor::Execute(TEditorAction action)
@@ -522,7 +544,13 @@ void TdatEditor::SaveProject()
     }
     TWaitCursor wait;
     ReleaseSequenceEditor();
-    SaveProjectFile();
+    try {
+        SaveProjectFile();
+    } catch (...) {
+        // Stopped or failed: the visual editor shows the selection again.
+        RefreshViews();
+        throw;
+    }
     RefreshViews();
 }
 
@@ -530,7 +558,7 @@ void TdatEditor::SaveProjectAs()
 {
     if (!FProject)
         return;
-    const std::string fileName = ChooseFile(TEditorFileDialog::SaveProject, FProject->Name());
+    const std::string fileName = ChooseFile(TEditorFileDialog::SaveProject, SafeScreenSaverBaseName(FProject->Name()));
     if (fileName.empty())
         return;
     TWaitCursor wait;
@@ -569,7 +597,7 @@ void TdatEditor::CompileSaver()
 {
     if (!FProject || !ReadyToBuild("msgSaveProjectBeforeCreatingSaver"))
         return;
-    const std::string fileName = ChooseFile(TEditorFileDialog::SaveScreenSaver, FProject->Name());
+    const std::string fileName = ChooseFile(TEditorFileDialog::SaveScreenSaver, SafeScreenSaverBaseName(FProject->Name()));
     if (fileName.empty())
         return;
     TWaitCursor wait;
@@ -588,7 +616,7 @@ void TdatEditor::CompileInstaller()
 {
     if (!FProject || !ReadyToBuild("msgSaveProjectBeforeCreatingSaverInstaller"))
         return;
-    const std::string fileName = ChooseFile(TEditorFileDialog::SaveInstaller, SetupFileSuggestion(FProject->Name()));
+    const std::string fileName = ChooseFile(TEditorFileDialog::SaveInstaller, SetupFileSuggestion(SafeScreenSaverBaseName(FProject->Name())));
     if (fileName.empty())
         return;
     TWaitCursor wait;
@@ -695,6 +723,14 @@ void TdatEditor::InsertNew(std::unique_ptr<TSequence> sequence)
 {
     if (!FProject)
         return;
+    if (auto* text = dynamic_cast<TTextSequence*>(sequence.get())) {
+        // The kinds' default name is German; the user's language names
+        // what the user inserts.
+        text->SetName(TranslateText("dicNewSequence"));
+        // Drawn in the desktop's sans-serif where the designed font is not
+        // installed, and named so, so that the grid shows what is drawn.
+        text->Font.Name = InstalledFontFamily(text->Font.Name);
+    }
     TUndoStep step(*FUndo, *FProject, FCurrentSequenceIndex);
     const int index = FProject->InsertSequence(FCurrentSequenceIndex, std::move(sequence));
     FUndo->RecordInsert(*FProject, index);

@@ -155,13 +155,20 @@ std::string FormatDuration(std::int64_t milliseconds, std::optional<std::string_
     return text.empty() ? "0" : text;
 }
 
-std::string FormatByteSize(std::int64_t bytes)
+std::string FormatByteSize(std::int64_t bytes, std::string_view decimalSeparator)
 {
     const int group = bytes <= 0 ? 0 : static_cast<int>(std::trunc(std::log10(static_cast<double>(bytes)))) / 3;
     switch (group) {
     case 1:
         return std::to_string(bytes / 1024) + " KBytes";
     case 2:
+        if (bytes < 10 * 1048576) {
+            // Below 10 MBytes whole numbers say too little (a picture of a
+            // megabyte would read 0): tenths, rounded.
+            const std::int64_t tenths = (bytes * 10 + 1048576 / 2) / 1048576;
+            return std::to_string(tenths / 10) + std::string(decimalSeparator) + std::to_string(tenths % 10) +
+                   " MBytes";
+        }
         return std::to_string(bytes / 1048576) + " MBytes";
     case 3:
         return std::to_string(bytes / 1073741824) + " GBytes";
@@ -195,7 +202,7 @@ std::vector<std::string> StatusTexts(const TStatusFigures& f, std::string_view d
     return {
         TranslateText("capNumOfSequences") + " : " + std::to_string(f.SequenceCount),
         TranslateText("capOverallDuration") + " : " + duration,
-        TranslateText("capOverallMediaSize") + " : " + FormatByteSize(f.MediaSize),
+        TranslateText("capOverallMediaSize") + " : " + FormatByteSize(f.MediaSize, decimalSeparator),
         TranslateText("capZoomFactor") + " : " + FormatZoomFactor(f.ZoomFactor, decimalSeparator),
     };
 }

@@ -108,8 +108,9 @@ std::string FormatDuration(std::int64_t milliseconds, std::optional<std::string_
 
 // "N Byte", "N KBytes", "N MBytes" or "N GBytes": the unit follows the count
 // of decimal digits in groups of three, the number is divided by the power
-// of 1024 (so 1000 bytes read "0 KBytes").
-std::string FormatByteSize(std::int64_t bytes);
+// of 1024 (so 1000 bytes read "0 KBytes"). Below 10 MBytes the megabytes
+// carry one decimal ("1.0 MBytes"), with the user's decimal separator.
+std::string FormatByteSize(std::int64_t bytes, std::string_view decimalSeparator = ".");
 
 // The zoom factor as "#0.00" with the given decimal separator.
 std::string FormatZoomFactor(double zoom, std::string_view decimalSeparator);

@@ -70,7 +70,9 @@ bool SaveModal(W& window, const QDir& folder, const char* name, int settle, cons
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("NoctevaEditor"));
+    // The application title, which message boxes carry. Not as the display
+    // name: the desktop would append that to every window's title.
+    QApplication::setApplicationName(QStringLiteral("NoctevaEditor"));
     RegisterAllClasses();
     InitializeTranslation();
     const QString folderName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("NOCTEVA_SCREENSHOTS_DIR");

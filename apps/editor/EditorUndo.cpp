@@ -168,6 +168,36 @@ void TEditorUndo::Clear()
     FBaselineResources = {};
 }
 
+namespace {
+
+// A step is named after what it did first: an insert also changes the
+// selection, a delete also drops media.
+std::string StepKey(const std::vector<std::unique_ptr<TEditorUndo::TStep>>& steps)
+{
+    if (steps.empty() || steps.back()->Ops.empty())
+        return {};
+    switch (steps.back()->Ops.front().Kind) {
+    case TOpKind::Insert: return "dicStepInsertSequence";
+    case TOpKind::Delete: return "dicStepDeleteSequence";
+    case TOpKind::Move: return "dicStepMoveSequence";
+    case TOpKind::Change: return "dicStepChangeSequence";
+    case TOpKind::Settings: return "dicStepChangeSettings";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string TEditorUndo::UndoStepKey() const
+{
+    return StepKey(FUndo);
+}
+
+std::string TEditorUndo::RedoStepKey() const
+{
+    return StepKey(FRedo);
+}
+
 void TEditorUndo::Begin(TScreenSaverProject& project, int selection)
 {
     if (FDepth++ > 0)

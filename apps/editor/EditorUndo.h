@@ -32,6 +32,10 @@ public:
     bool CanRedo() const { return !FRedo.empty(); }
     int UndoCount() const { return static_cast<int>(FUndo.size()); }
     int RedoCount() const { return static_cast<int>(FRedo.size()); }
+    // The dictionary key naming the step an undo or a redo would take
+    // ("dicStepMoveSequence"); empty when there is none.
+    std::string UndoStepKey() const;
+    std::string RedoStepKey() const;
 
     // An edit in steps: Begin before the project changes, then each change
     // recorded as it is made, End after. Nested Begin/End pairs form one

@@ -67,8 +67,9 @@ int main(int argc, char** argv)
     RegisterAllClasses();
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("NoctevantEditor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("NoctevaEditor"));
+    // The application title, which message boxes carry. Not as the display
+    // name: the desktop would append that to every window's title.
+    QApplication::setApplicationName(QStringLiteral("NoctevaEditor"));
     InitializeTranslation();
 
     QApplication::setWindowIcon(ProductIcon());

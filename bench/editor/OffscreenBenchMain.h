@@ -12,12 +12,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace nocteva::bench {
 
-inline int RunOffscreenBenchmarks(int argc, char** argv, const char* name)
+// TEARDOWN runs after the benchmarks while the application still exists:
+// widgets kept across benchmarks go there, never after the application.
+inline int RunOffscreenBenchmarks(int argc, char** argv, const char* name, const std::function<void()>& teardown = {})
 {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
@@ -31,6 +34,8 @@ inline int RunOffscreenBenchmarks(int argc, char** argv, const char* name)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        if (teardown)
+            teardown();
     }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -68,10 +68,20 @@ struct TGrid {
     }
 };
 
+// Built by the first benchmark and kept for the next; freed by the main
+// while the application exists (a widget freed after it crashes).
+std::unique_ptr<TGrid>& GridHolder()
+{
+    static std::unique_ptr<TGrid> grid;
+    return grid;
+}
+
 TGrid& Grid()
 {
-    static TGrid grid;
-    return grid;
+    std::unique_ptr<TGrid>& grid = GridHolder();
+    if (!grid)
+        grid = std::make_unique<TGrid>();
+    return *grid;
 }
 
 // Selecting the next sequence: the grid built anew for it.
@@ -108,4 +118,7 @@ BENCHMARK(BM_SelectAnotherSequenceAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return nocteva::bench::RunOffscreenBenchmarks(argc, argv, "property-grid-bench"); }
+int main(int argc, char** argv)
+{
+    return nocteva::bench::RunOffscreenBenchmarks(argc, argv, "property-grid-bench", [] { GridHolder().reset(); });
+}

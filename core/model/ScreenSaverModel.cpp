@@ -2,6 +2,7 @@
 
 #include "core/model/EmbeddedFontManager.h"
 #include "core/model/MediaManager.h"
+#include "core/model/SetupInstall.h"
 #include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/PropertyBag.h"
 #include "core/persistence/ReadFailure.h"
@@ -216,7 +217,8 @@ std::string TScreenSaverProject::ProjectFileName() const
     std::string folder = FFolder;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    return folder + Name() + ".psc";
+    // The name comes from the file: it must not lead out of the folder.
+    return folder + SafeScreenSaverBaseName(Name()) + ".psc";
 }
 
 std::string TScreenSaverProject::BackupFileName() const

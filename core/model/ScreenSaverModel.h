@@ -98,7 +98,8 @@ public:
     void SetModified(bool modified) { FModified = modified; }
     bool HasFile() const { return FHasFile; }
 
-    // Folder + "/" + Name + ".psc" / ".bak".
+    // Folder + "/" + Name + ".psc" / ".bak", the name made a plain file name
+    // by the rule for installed screensavers (SafeScreenSaverBaseName).
     std::string ProjectFileName() const;
     std::string BackupFileName() const;
 

@@ -33,6 +33,11 @@ bool Forbidden(unsigned char c)
 
 std::string SafeScreenSaverFileName(const std::string& screenSaverName)
 {
+    return SafeScreenSaverBaseName(screenSaverName) + std::string(Extension);
+}
+
+std::string SafeScreenSaverBaseName(const std::string& screenSaverName)
+{
     std::string name;
     name.reserve(screenSaverName.size());
     for (std::size_t i = 0; i < screenSaverName.size(); ++i) {
@@ -59,7 +64,7 @@ std::string SafeScreenSaverFileName(const std::string& screenSaverName)
     }
     if (name.empty())
         name = "ScreenSaver";
-    return name + std::string(Extension);
+    return name;
 }
 
 std::string InstalledScreenSaverFileName(const std::string& screenSaverName)

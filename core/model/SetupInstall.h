@@ -19,6 +19,10 @@ class TStream;
 // name may be is cut at a character boundary. An empty result gives
 // "ScreenSaver.scr".
 std::string SafeScreenSaverFileName(const std::string& screenSaverName);
+// The same rule without the extension, for the other files named after a
+// screensaver (a project ".psc" and its ".bak", a setup program): room is
+// left for an extension of four bytes.
+std::string SafeScreenSaverBaseName(const std::string& screenSaverName);
 
 // Where a screensaver of that name is installed: ScreenSaversFolder + "/" +
 // its safe file name with every character the daemon's list cannot hold

@@ -38,6 +38,46 @@ bool QueryFontFile(const std::string& familyName, std::string& fileName)
     return ok;
 }
 
+std::string InstalledFontFamily(const std::string& familyName)
+{
+    // Listing, unlike matching, substitutes nothing: only fonts of the
+    // family itself are found.
+    if (!familyName.empty()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* fonts = nullptr;
+        if (pattern && objects) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
+            fonts = FcFontList(nullptr, pattern, objects);
+        }
+        const bool installed = fonts && fonts->nfont > 0;
+        if (fonts)
+            FcFontSetDestroy(fonts);
+        if (objects)
+            FcObjectSetDestroy(objects);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (installed)
+            return familyName;
+    }
+    std::string family = "sans-serif";
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern)
+        return family;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return family;
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+        family = reinterpret_cast<const char*>(name);
+    FcPatternDestroy(match);
+    return family;
+}
+
 bool ProcessFontsAvailable()
 {
     return qGuiApp != nullptr;

@@ -12,6 +12,11 @@ namespace nocteva {
 // fonts) or when no font matches. Only outline fonts (TrueType, CFF) count.
 bool QueryFontFile(const std::string& familyName, std::string& fileName);
 
+// FAMILYNAME when the system has a font of that family; otherwise the family
+// of the desktop's default sans-serif font, which texts are then drawn in
+// (the system would silently draw something else under the asked name).
+std::string InstalledFontFamily(const std::string& familyName);
+
 // Whether fonts can be installed for this process: a GUI application runs.
 bool ProcessFontsAvailable();
 // Installs the font file for this process, so that texts can be drawn in its

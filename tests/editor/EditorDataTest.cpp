@@ -7,6 +7,8 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/Fonts.h"
+#include "core/platform/Streams.h"
 #include "core/platform/Progress.h"
 #include "core/platform/Registry.h"
 #include "core/playback/PlaybackClasses.h"
@@ -25,6 +27,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,10 +96,13 @@ TEST(EditorRules, DurationsAndByteSizes)
         std::int64_t Bytes;
         const char* Text;
     } sizes[] = {{0, "0 Byte"},         {999, "999 Byte"},           {1000, "0 KBytes"},
-                 {1024, "1 KBytes"},    {1048576, "1 MBytes"},       {999999, "976 KBytes"},
+                 {1024, "1 KBytes"},    {1048576, "1.0 MBytes"},     {999999, "976 KBytes"},
+                 {1000000, "1.0 MBytes"}, {1310720, "1.3 MBytes"},   {10485759, "10.0 MBytes"},
+                 {10485760, "10 MBytes"}, {15728640, "15 MBytes"},
                  {1073741824, "1 GBytes"}, {2147483647, "1 GBytes"}, {-5, "-5 Byte"}};
     for (const auto& s : sizes)
         EXPECT_EQ(FormatByteSize(s.Bytes), s.Text) << s.Bytes;
+    EXPECT_EQ(FormatByteSize(2621440, ","), "2,5 MBytes");
     EXPECT_EQ(FormatZoomFactor(0.25, ","), "0,25");
     EXPECT_EQ(FormatZoomFactor(8.0, "."), "8.00");
 }
@@ -224,7 +230,14 @@ TEST_F(EditorData, AStoppedSaveLeavesThePreviousFileByteForByte)
     FData->Project()->Sequences().Items(0)->SetName("Renamed");
     FData->MarkModified();
     StopAfterReports = 0;
+    FData->SetCurrentSequenceIndex(0);
+    FViews.Calls.clear();
     FData->Execute(A::acSaveProject);
+    // The visual editor let go of the sequence for the save and shows it
+    // again.
+    const auto released = std::find(FViews.Calls.begin(), FViews.Calls.end(), "release");
+    ASSERT_NE(released, FViews.Calls.end());
+    EXPECT_NE(std::find(released, FViews.Calls.end(), "editor"), FViews.Calls.end());
     EXPECT_EQ(test::ReadFile(FileAnswer), before);
     EXPECT_TRUE(FData->Project()->Modified());
     EXPECT_THAT(Messages, IsEmpty()); // stopping is no error
@@ -263,6 +276,65 @@ TEST_F(EditorData, OpeningAForeignOrDamagedFileShowsOneReadableLine)
         ASSERT_NE(FData->Project(), nullptr);
         EXPECT_EQ(FData->Project()->Sequences().Count(), 1);
     }
+}
+
+TEST_F(EditorData, AStoredNameNeverLeadsASaveOutOfTheProjectsFolder)
+{
+    // A project file whose stored name climbs two folders up, beside a
+    // file of that name there and its backup.
+    const fs::path folder = FScratch.Path / "a" / "b";
+    fs::create_directories(folder);
+    test::WriteFile(FScratch.Path / "victim.psc", "precious");
+    test::WriteFile(FScratch.Path / "victim.bak", "older");
+    {
+        TScreenSaverProject hostile;
+        hostile.SetName("../../victim");
+        hostile.InsertSequence(-1, std::make_unique<TPauseSequence>());
+        TFileStream out((folder / "hostile.psc").string(), fmCreate);
+        hostile.SaveToStream(out);
+    }
+    FData->OpenProjectFile((folder / "hostile.psc").string());
+    ASSERT_EQ(FData->Project()->Name(), "../../victim");
+    FData->Project()->SetModified(true);
+    FData->Execute(A::acSaveProject); // twice: the second makes a backup
+    FData->Project()->SetModified(true);
+    FData->Execute(A::acSaveProject);
+    EXPECT_THAT(Messages, IsEmpty());
+    EXPECT_EQ(test::ReadFile(FScratch.Path / "victim.psc"), "precious");
+    EXPECT_EQ(test::ReadFile(FScratch.Path / "victim.bak"), "older");
+    EXPECT_THAT(test::FolderEntries(FScratch.Path), ::testing::UnorderedElementsAre("a", "victim.psc", "victim.bak"));
+    EXPECT_THAT(test::FolderEntries(folder),
+                ::testing::UnorderedElementsAre("hostile.psc", "_.._victim.psc", "_.._victim.bak"));
+    // The file dialogs start from the plain name as well.
+    FileAnswer.clear();
+    Chosen.clear();
+    FData->Execute(A::acSaveProjectAs);
+    FData->Execute(A::acCompileSaver);
+    FData->Execute(A::acCompileInstaller);
+    ASSERT_EQ(Chosen.size(), 3u);
+    EXPECT_EQ(Chosen[0].second, "_.._victim");
+    EXPECT_EQ(Chosen[1].second, "_.._victim");
+    EXPECT_EQ(Chosen[2].second, "Setup__.._victim");
+}
+
+TEST_F(EditorData, NewTextSequencesAreNamedInTheUsersLanguageAndDrawnInAnInstalledFont)
+{
+    NewProjectWith(0);
+    FData->Execute(A::acNewScrollTextSequence);
+    const auto* scroll = dynamic_cast<const TTextSequence*>(FData->CurrentSequence());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->Name(), "New Sequence");
+    // The designed font where the machine has it, else the desktop's
+    // sans-serif: the font named is the one drawn.
+    EXPECT_EQ(scroll->Font.Name, InstalledFontFamily("Arial"));
+    EXPECT_EQ(InstalledFontFamily(scroll->Font.Name), scroll->Font.Name);
+    const std::string fallback = InstalledFontFamily("No Such Family Of Nocteva");
+    EXPECT_NE(fallback, "No Such Family Of Nocteva");
+    EXPECT_EQ(InstalledFontFamily(fallback), fallback);
+    SetGlobalLanguage("Deutsch");
+    FData->Execute(A::acInsertFlyingText);
+    SetGlobalLanguage("English");
+    EXPECT_EQ(FData->CurrentSequence()->Name(), "Neue Sequenz");
 }
 
 TEST_F(EditorData, RecentProjectsKeepTheirOrderAndLengthAndDropMissingFiles)
@@ -334,6 +406,9 @@ TEST_F(EditorData, SelectingRefreshesEveryViewInItsOrder)
 TEST_F(EditorData, ZoomStepsWithinTheirRange)
 {
     NewProjectWith(1);
+    // "Zoom In" enlarges, "Zoom Out" makes smaller.
+    EXPECT_EQ(FData->Action(A::acZoomOut)->text(), QStringLiteral("Zoom &In"));
+    EXPECT_EQ(FData->Action(A::acZoomIn)->text(), QStringLiteral("Zoom &Out"));
     EXPECT_FALSE(FData->Action(A::acZoomOut)->isEnabled()); // nothing selected
     FData->SetCurrentSequenceIndex(0);
     int steps = 0;

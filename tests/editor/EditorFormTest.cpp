@@ -17,6 +17,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -130,6 +131,42 @@ TEST(EditorPreview, FullScreenHidesTheButtonsAndAKeyReturnsOkEnds)
     EXPECT_FALSE(preview.isVisible());
 }
 
+TEST(EditorPreview, AMovieAlonePlaysToItsEndBeforeItStartsAgain)
+{
+    TScreenSaverProject project;
+    project.ScreenSaverInfo().Resolution = TScreenResolution::sr640x480;
+    const int index = project.AddMovieSequence(-1, NOCTEVA_FIXTURES_DIR "/media/clip.avi");
+    editor::TfrmPreview preview;
+    // Watched from inside the preview's own loop: how long the one-second
+    // movie played before it was opened again, and whether it showed.
+    QElapsedTimer played, guard;
+    guard.start();
+    qint64 playedFor = -1;
+    bool pictureShown = false, couldPlay = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        int opens = 0;
+        for (const TMediaAction& a : preview.Animation->MediaActions())
+            opens += a.Kind == TMediaAction::maOpenMovie;
+        if (opens == 1 && preview.Animation->IsMoviePlaying() && !played.isValid()) {
+            couldPlay = true;
+            played.start();
+        }
+        pictureShown = pictureShown || !preview.Animation->MoviePanel().Picture().isNull();
+        if (opens >= 2 && played.isValid())
+            playedFor = played.elapsed();
+        // The end, or the guard against a hang.
+        if (playedFor >= 0 || guard.elapsed() > 60000 || (!couldPlay && guard.elapsed() > 10000))
+            preview.cmdOk->click();
+    });
+    watch.start(10);
+    preview.PlaySequence(project, index);
+    if (!couldPlay)
+        GTEST_SKIP() << "the media back end cannot play the MPEG-4 AVI fixture here";
+    EXPECT_TRUE(pictureShown);
+    EXPECT_GE(playedFor, 700) << "the movie was opened again before its end";
+}
+
 TEST(EditorForm, EveryShortcutTriggersItsActionAndShowsInTheMenu)
 {
     test::TDialogAnswers presenter;
@@ -156,8 +193,9 @@ TEST(EditorForm, EveryShortcutTriggersItsActionAndShowsInTheMenu)
     } cases[] = {
         {A::acNew, "Ctrl+N"},           {A::acOpenProject, "Ctrl+O"}, {A::acSaveProject, "Ctrl+S"},
         {A::acSaveProjectAs, "Ctrl+Shift+S"}, {A::acQuit, "Ctrl+Q"}, {A::acDeleteSequence, "Del"},
-        {A::acUndo, "Ctrl+Z"},          {A::acRedo, "Ctrl+Shift+Z"},   {A::acZoomOut, "Ctrl++"},
-        {A::acZoomIn, "Ctrl+-"},        {A::acPreview, "F5"},          {A::acPreviewSequence, "Shift+F5"},
+        {A::acUndo, "Ctrl+Z"},          {A::acRedo, "Ctrl+Shift+Z"},   {A::acRedo, "Ctrl+Y"},
+        {A::acZoomOut, "Ctrl++"},       {A::acZoomOut, "Ctrl+="},      {A::acZoomIn, "Ctrl+-"},
+        {A::acPreview, "F5"},           {A::acPreviewSequence, "Shift+F5"},
     };
     for (const auto& c : cases) {
         QAction* action = data.Action(c.Action);

@@ -7,19 +7,21 @@
 #include "tests/support/XvfbEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+// Last: its macros would reach the headers above.
+#include <X11/Xlib.h>
 
 namespace nocteva {
 namespace {
@@ -34,12 +36,18 @@ QString RunTool(const QString& program, const QStringList& args)
     return GXvfb->Run(program, args).Output;
 }
 
-// The main window's caption is "Nocteva" or "Nocteva - NAME"; the desktop
-// adds the program's name to every window's (" — NoctevaEditor"), and the
-// message boxes carry the program's name alone.
+// Waits for CONDITION, checked again and again; the cap only guards against
+// a hang.
+bool WaitUntil(const std::function<bool()>& condition, int capMilliseconds = 20000)
+{
+    return QTest::qWaitFor(condition, capMilliseconds);
+}
+
+// The main window's caption is "Nocteva" or "Nocteva - NAME", as designed,
+// with nothing appended; the message boxes carry the program's name alone.
 bool IsMainWindow(const QString& name)
 {
-    return name.startsWith(QLatin1String("Nocteva")) && name != QLatin1String("NoctevaEditor");
+    return name == QLatin1String("Nocteva") || name.startsWith(QLatin1String("Nocteva - "));
 }
 
 QString FocusedWindowName()
@@ -48,52 +56,118 @@ QString FocusedWindowName()
     return id.isEmpty() ? QString() : RunTool("xdotool", {"getwindowname", id});
 }
 
-// Waits up to 20 s until the focused window's name satisfies CONDITION.
+QString MainWindowId()
+{
+    for (const QString& id : RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Nocteva( |$)"})
+                                 .split('\n', Qt::SkipEmptyParts))
+        if (IsMainWindow(RunTool("xdotool", {"getwindowname", id})))
+            return id;
+    return {};
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0; // a window that went meanwhile
+}
+
+// Whether the program owning WINDOW answered a ping (or the window went) of the window manager's
+// protocol. It answers in order with the other events of its connection, so
+// it has then read every key and mouse event sent before.
+bool Ping(unsigned long window)
+{
+    static Display* const display = [] {
+        XSetErrorHandler(IgnoreXErrors);
+        return XOpenDisplay(GXvfb->Display().c_str());
+    }();
+    if (!display || !window)
+        return false;
+    // The answer goes to the root window.
+    XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
+    static long serial = 0;
+    const long stamp = ++serial;
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return WaitUntil(
+        [&] {
+            // A window that went (the program quit) has nothing left to read.
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, window, &attributes))
+                return true;
+            while (XPending(display) > 0) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == stamp)
+                    return true;
+            }
+            return false;
+        },
+        10000);
+}
+
+// The editor's process, whose windows are pinged.
+qint64 GEditorProcess = 0;
+
+// Waits until the editor has read every event sent to it so far: two pings
+// in a row of one of its windows, so that the events the first one followed
+// have also been handed to its widgets. Without a window shown (a dialog
+// just closed, the program quits) nothing is waiting to be read.
+void Settle()
+{
+    const QStringList windows =
+        RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(GEditorProcess)})
+            .split('\n', Qt::SkipEmptyParts);
+    if (windows.isEmpty())
+        return;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(Ping(windows.last().toULong())) << "the editor does not answer";
+}
+
+// Waits until the focused window's name satisfies CONDITION.
 bool WaitForFocus(const std::function<bool(const QString&)>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        if (condition(FocusedWindowName())) {
-            QThread::msleep(300); // let it settle before keys reach it
-            return true;
-        }
-        QThread::msleep(100);
-    } while (timer.elapsed() < 20000);
-    return false;
+    if (!WaitUntil([&] { return condition(FocusedWindowName()); }))
+        return false;
+    Settle();
+    return true;
 }
 
 // Gives the main window the keyboard focus (there is no window manager to
 // give it back when a dialog closes) and waits until it has it.
 bool FocusMainWindow()
 {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        for (const QString& id : RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Nocteva( |$)"})
-                                     .split('\n', Qt::SkipEmptyParts))
-            RunTool("xdotool", {"windowfocus", id});
-        if (IsMainWindow(FocusedWindowName())) {
-            QThread::msleep(300);
-            return true;
-        }
-        QThread::msleep(100);
-    } while (timer.elapsed() < 20000);
-    return false;
+    const bool focused = WaitUntil([] {
+        if (const QString id = MainWindowId(); !id.isEmpty())
+            RunTool("xdotool", {"windowfocus", "--sync", id});
+        return IsMainWindow(FocusedWindowName());
+    });
+    if (focused)
+        Settle();
+    return focused;
 }
 
 void Keys(const QStringList& keys)
 {
     for (const QString& key : keys) {
         RunTool("xdotool", {"key", "--clearmodifiers", key});
-        QThread::msleep(200);
+        Settle();
     }
 }
 
 void Type(const QString& text)
 {
     RunTool("xdotool", {"type", "--delay", "20", text});
-    QThread::msleep(200);
+    Settle();
 }
 
 class EditorProgramTest : public ::testing::Test {
@@ -149,17 +223,19 @@ protected:
         FEditor.setProcessEnvironment(env);
         FEditor.start(QStringLiteral(NOCTEVA_EDITOR_PATH), {});
         ASSERT_TRUE(FEditor.waitForStarted(10000));
+        GEditorProcess = FEditor.processId();
 
         // The first start asks for the author's data.
+        // Every window carries its own title alone.
         ASSERT_TRUE(WaitForFocus([](const QString& name) { return name == "NoctevaEditor"; }));
         Keys({"Return"}); // the message
-        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name.startsWith("Personal Data"); }));
+        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name == "Personal Data"; }));
         Type("Tester");
         Keys({"Return"});
 
         ASSERT_TRUE(FocusMainWindow());
         Keys({"alt+f", "n"});
-        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name.startsWith("Screensaver Settings"); }));
+        ASSERT_TRUE(WaitForFocus([](const QString& name) { return name == "Screensaver Settings"; }));
         Keys({"Return"});
     }
 
@@ -168,16 +244,15 @@ protected:
     void SaveAndQuit(const QString& project)
     {
         FileThroughMenu("f", "s", project);
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(project) && timer.elapsed() < 20000)
-            QThread::msleep(100);
-        ASSERT_TRUE(QFile::exists(project));
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(project); }));
         ASSERT_TRUE(FocusMainWindow());
         Keys({"alt+f", "q"});
-        ASSERT_TRUE(FEditor.waitForFinished(15000));
+        ASSERT_TRUE(EditorEnded());
         EXPECT_EQ(FEditor.exitCode(), 0);
     }
+
+    // The editor ended (it may have done so while the test waited for it).
+    bool EditorEnded() { return FEditor.state() == QProcess::NotRunning || FEditor.waitForFinished(15000); }
 
     QTemporaryDir FDir;
     QProcess FEditor;
@@ -196,17 +271,12 @@ TEST_F(EditorProgramTest, ANewProjectWithTwoPicturesIsSavedAndBuiltAndPlays)
     const QString scr = FDir.filePath("Colours.scr");
     FileThroughMenu("f", "c", scr); // File > Create Screensaver
 
-    QElapsedTimer timer;
-    timer.start();
-    while (!(QFile::exists(project) && QFile::exists(scr)) && timer.elapsed() < 20000)
-        QThread::msleep(100);
-    ASSERT_TRUE(QFile::exists(project));
-    ASSERT_TRUE(QFile::exists(scr));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(project) && QFile::exists(scr); }));
 
     // File > Quit: nothing unsaved, so nothing is asked.
     ASSERT_TRUE(FocusMainWindow());
     Keys({"alt+f", "q"});
-    ASSERT_TRUE(FEditor.waitForFinished(15000));
+    ASSERT_TRUE(EditorEnded());
     EXPECT_EQ(FEditor.exitCode(), 0);
 
     // The built screensaver plays the red picture, then the blue one.
@@ -247,17 +317,17 @@ QRect MagentaBox(const test::TScreenshot& shot, const QRect& area = QRect(0, 0, 
 // A left-button drag with the mouse, in small steps as a hand moves.
 void MouseDrag(QPoint from, QPoint to)
 {
-    RunTool("xdotool", {"mousemove", QString::number(from.x()), QString::number(from.y())});
-    QThread::msleep(150);
+    RunTool("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    Settle();
     RunTool("xdotool", {"mousedown", "1"});
-    QThread::msleep(150);
+    Settle();
     for (int i = 1; i <= 8; ++i) {
         const QPoint p = from + (to - from) * i / 8;
-        RunTool("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(40);
+        RunTool("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        Settle();
     }
     RunTool("xdotool", {"mouseup", "1"});
-    QThread::msleep(300);
+    Settle();
 }
 
 // The logo's flight path as the tool exports it: the points of its spline.

@@ -224,7 +224,10 @@ TEST_F(EditorUndo, EnableStatesFollowTheStack)
         return std::pair{data.Action(A::acUndo)->isEnabled(), data.Action(A::acRedo)->isEnabled()};
     };
     EXPECT_EQ(data.Action(A::acUndo)->shortcut(), QKeySequence(QKeySequence::Undo));
-    EXPECT_EQ(data.Action(A::acRedo)->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
+    // Redo answers both keys other programs use, whatever the theme says.
+    for (const char* key : {"Ctrl+Y", "Ctrl+Shift+Z"})
+        EXPECT_TRUE(data.Action(A::acRedo)->shortcuts().contains(QKeySequence(QString::fromLatin1(key))))
+            << key;
     EXPECT_EQ(enabled(), std::pair(false, false)); // a new project
     data.Execute(A::acInsertPauseSequence);
     EXPECT_EQ(enabled(), std::pair(true, false));
@@ -256,6 +259,34 @@ TEST_F(EditorUndo, EnableStatesFollowTheStack)
     EXPECT_EQ(enabled(), std::pair(false, false));
     data.Execute(A::acUndo); // disabled: does nothing
     EXPECT_EQ(e.Project().Sequences().Count(), 0);
+}
+
+TEST_F(EditorUndo, UndoAndRedoNameTheirStep)
+{
+    TEditor e(Folder("names"));
+    TdatEditor& data = *e.Data;
+    using TTexts = std::pair<std::string, std::string>;
+    const auto texts = [&] {
+        return TTexts{data.Action(A::acUndo)->text().toStdString(), data.Action(A::acRedo)->text().toStdString()};
+    };
+    EXPECT_EQ(texts(), TTexts("U&ndo", "Red&o"));
+    data.Execute(A::acInsertPauseSequence);
+    data.Execute(A::acInsertEmptySequence);
+    EXPECT_EQ(texts().first, "U&ndo Insert Sequence");
+    data.Execute(A::acMoveSequenceUp);
+    EXPECT_EQ(texts(), TTexts("U&ndo Move Sequence", "Red&o"));
+    data.Execute(A::acUndo);
+    EXPECT_EQ(texts(), TTexts("U&ndo Insert Sequence", "Red&o Move Sequence"));
+    FBoxes.Answers = {idYes};
+    data.Execute(A::acDeleteSequence);
+    EXPECT_EQ(texts(), TTexts("U&ndo Delete Sequence", "Red&o"));
+    e.Project().Sequences().Items(data.CurrentSequenceIndex())->SetName("Renamed");
+    data.MarkModified(); // an edit the property grid reports
+    EXPECT_EQ(texts().first, "U&ndo Change Sequence");
+    SetGlobalLanguage("Deutsch");
+    EXPECT_EQ(texts().first, "Rückgäng&ig: Sequenz ändern");
+    SetGlobalLanguage("English");
+    EXPECT_EQ(texts().first, "U&ndo Change Sequence");
 }
 
 TEST_F(EditorUndo, MediaASaveDroppedComeBackWithTheirSequence)

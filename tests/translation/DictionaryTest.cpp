@@ -46,9 +46,10 @@ TEST(DictionaryTest, HasAllKeysInBothLanguages)
 
     EXPECT_EQ(Table().Languages(), (std::vector<std::string>{"Deutsch", "English"}));
     // with the two web-link messages the editor shares with the player, the
-    // progress captions, the cancel button, the recent projects and the
-    // player's answer to a password change
-    EXPECT_EQ(Table().ItemCount(), 136);
+    // progress captions, the cancel button, the recent projects, the
+    // player's answer to a password change, the editor's undo steps, its
+    // new-sequence name and its whole-number message
+    EXPECT_EQ(Table().ItemCount(), 145);
     const std::vector<std::string> prefixes{"cap", "dic", "dlg", "msg", "prop", "txt", "unit"};
     for (int i = 0; i < Table().ItemCount(); ++i) {
         const std::string& key = Table().Items()[static_cast<std::size_t>(i)];

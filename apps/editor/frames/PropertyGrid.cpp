@@ -18,8 +18,10 @@
 #include "core/translation/GUITranslator.h"
 #include "core/translation/MessageRoutines.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -183,6 +185,13 @@ TProperty& TfraSequencePropertyEditor::AddProperty(std::string captionKey, std::
     return *FRows.back();
 }
 
+TProperty& TfraSequencePropertyEditor::AddWholeNumberProperty(std::string captionKey, std::string value)
+{
+    TProperty& row = AddProperty(std::move(captionKey), std::move(value));
+    row.WholeNumber = true;
+    return row;
+}
+
 const std::string& TfraSequencePropertyEditor::RetrieveProperty(std::string_view captionKey) const
 {
     const int row = LastRowOf(FRows, captionKey);
@@ -215,7 +224,7 @@ void TfraSequencePropertyEditor::BuildProperties()
 {
     TScreenSaverSequence& s = *FSequence;
     AddProperty("propName", s.Name());
-    AddProperty("propDuration", std::to_string(s.DurationTenths()));
+    AddWholeNumberProperty("propDuration", std::to_string(s.DurationTenths()));
     AddProperty("propAudioChannel1", s.MusicDescription(), false, ekButton,
                 [this](TProperty& sender, bool& changed) {
                     EditAudioChannel(sender, changed, TfrmEditMusicSound::MusicChannel);
@@ -232,8 +241,8 @@ void TfraSequencePropertyEditor::ApplyProperties()
 {
     FSequence->SetName(RetrieveProperty("propName"));
     // The row shows whole tenths: a row left as it was keeps the duration to
-    // the millisecond (an edit of another row must not cut it). A duration
-    // in tenths that is no whole number counts as 8 seconds.
+    // the millisecond (an edit of another row must not cut it). The row
+    // takes whole numbers only.
     const std::string tenths = RetrieveProperty("propDuration");
     if (tenths != std::to_string(FSequence->DurationTenths()))
         FSequence->SetDuration(ClampedTo(DurationOfText(tenths), std::numeric_limits<std::int32_t>::min(),
@@ -366,6 +375,16 @@ void TfraSequencePropertyEditor::treePropertiesNewText(int row, const std::strin
     TProperty& p = PropertyAt(row);
     if (p.ReadOnly || p.Value == text)
         return;
+    std::int32_t number = 0;
+    if (p.WholeNumber && !IsWholeNumberText(text, number)) {
+        // Refused: the row keeps its value instead of one made up for it.
+        // The box comes once the editor has closed, so that it cannot hand
+        // the text in a second time.
+        QTimer::singleShot(0, qApp, [message = FormatText("msgWholeNumberExpected", {text, TranslateText(p.CaptionKey)})] {
+            ApplicationMessageBox(message, TranslateText("msgTitleError"), mbOK | mbIconWarning);
+        });
+        return;
+    }
     p.Value = text;
     PropertiesChanged();
 }

@@ -57,6 +57,8 @@ struct TProperty {
     std::int32_t PickedIndex = -1; // -1: nothing chosen
     TPropertyEditorKind EditorKind = ekText;
     TPropertyEditEvent OnEdit;
+    // A text row that takes whole numbers only: other texts are refused.
+    bool WholeNumber = false;
 };
 
 // A font as the font dialog edits it.
@@ -114,6 +116,8 @@ public:
     TProperty& AddProperty(std::string captionKey, std::string value, bool readOnly = false,
                            TPropertyEditorKind editorKind = ekText, TPropertyEditEvent onEdit = {},
                            std::int32_t pickedIndex = -1, std::vector<std::string> pickKeys = {});
+    // A text row for a whole number: what is typed must be one.
+    TProperty& AddWholeNumberProperty(std::string captionKey, std::string value);
     // The Value / PickedIndex of the row with that key (ignoring case; the
     // last of several). A missing row is a fault of the frame: Exception.
     const std::string& RetrieveProperty(std::string_view captionKey) const;

@@ -19,6 +19,12 @@ bool IsBlank(char c)
 
 std::int32_t IntegerOfText(std::string_view text, std::int32_t defaultValue)
 {
+    std::int32_t value = defaultValue;
+    return IsWholeNumberText(text, value) ? value : defaultValue;
+}
+
+bool IsWholeNumberText(std::string_view text, std::int32_t& result)
+{
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -29,20 +35,21 @@ std::int32_t IntegerOfText(std::string_view text, std::int32_t defaultValue)
         text.remove_prefix(1);
     }
     if (text.empty())
-        return defaultValue;
+        return false;
     std::int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
-            return defaultValue;
+            return false;
         value = value * 10 + (c - '0');
         if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-            return defaultValue;
+            return false;
     }
     if (negative)
         value = -value;
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return defaultValue;
-    return static_cast<std::int32_t>(value);
+        return false;
+    result = static_cast<std::int32_t>(value);
+    return true;
 }
 
 std::int64_t DurationOfText(std::string_view tenths)
@@ -57,8 +64,11 @@ std::int32_t ClampedTo(std::int64_t value, std::int32_t low, std::int32_t high)
 
 std::string ColorText(std::uint32_t color)
 {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(color));
+    // The value keeps red in its lowest byte; people read colours as
+    // #RRGGBB.
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(color & 0xFF),
+                  static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
     return text;
 }
 

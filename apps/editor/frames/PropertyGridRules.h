@@ -17,6 +17,8 @@ inline constexpr std::int32_t DefaultDurationTenths = 80;
 // The whole number a typed text holds: blanks around it, an optional sign
 // and decimal digits, within 32 bits; DEFAULTVALUE for anything else.
 std::int32_t IntegerOfText(std::string_view text, std::int32_t defaultValue);
+// Whether TEXT is such a whole number; RESULT holds it then.
+bool IsWholeNumberText(std::string_view text, std::int32_t& result);
 
 // Milliseconds of a duration typed in tenths of a second; computed in 64
 // bits, so a huge number reaches the clamp instead of wrapping around.
@@ -25,7 +27,7 @@ std::int64_t DurationOfText(std::string_view tenths);
 // A 64-bit value held in [LOW, HIGH].
 std::int32_t ClampedTo(std::int64_t value, std::int32_t low, std::int32_t high);
 
-// A colour value as the grid shows it: 8 upper-case hexadecimal digits.
+// A colour value (0x00BBGGRR) as the grid shows it: "#RRGGBB", upper case.
 std::string ColorText(std::uint32_t color);
 
 // A font as the grid shows it: "name, points".

@@ -119,8 +119,8 @@ void TfraSlideSequencePropertyEditor::BuildProperties()
 {
     TfraBlendableSequencePropertyEditor::BuildProperties();
     auto& slide = static_cast<TSlideSequence&>(*Sequence());
-    AddProperty("propPositionX", std::to_string(slide.Left));
-    AddProperty("propPositionY", std::to_string(slide.Top));
+    AddWholeNumberProperty("propPositionX", std::to_string(slide.Left));
+    AddWholeNumberProperty("propPositionY", std::to_string(slide.Top));
     AddColorProperty(
         "propBackColor", [&slide] { return slide.Color; }, [&slide](std::uint32_t c) { slide.Color = c; });
 }
@@ -168,12 +168,12 @@ void TfraLogoSequencePropertyEditor::BuildProperties()
     const auto screen = [](std::int32_t canvas, std::int32_t origin) {
         return std::to_string(std::int64_t{canvas} - origin);
     };
-    AddProperty("propStartPositionX", screen(logo.Path.StartX(), picture.X));
-    AddProperty("propStartPositionY", screen(logo.Path.StartY(), picture.Y));
-    AddProperty("propEndPositionX", screen(logo.Path.EndX(), picture.X));
-    AddProperty("propEndPositionY", screen(logo.Path.EndY(), picture.Y));
+    AddWholeNumberProperty("propStartPositionX", screen(logo.Path.StartX(), picture.X));
+    AddWholeNumberProperty("propStartPositionY", screen(logo.Path.StartY(), picture.Y));
+    AddWholeNumberProperty("propEndPositionX", screen(logo.Path.EndX(), picture.X));
+    AddWholeNumberProperty("propEndPositionY", screen(logo.Path.EndY(), picture.Y));
     AddProperty("propCurvedFlightPath", {}, false, ekPickList, {}, logo.Path.UseCurve ? 0 : 1, kYesNo);
-    AddProperty("propTransparency", std::to_string(logo.Transparency));
+    AddWholeNumberProperty("propTransparency", std::to_string(logo.Transparency));
     AddProperty("propFadeIn", {}, false, ekPickList, {}, logo.FadeIn ? 0 : 1, kYesNo);
 }
 
@@ -224,7 +224,7 @@ void TfraTextBaseSequencePropertyEditor::BuildProperties()
         });
     AddColorProperty(
         "propColor", [&text] { return text.Color; }, [&text](std::uint32_t c) { text.Color = c; });
-    AddProperty("propTransparency", std::to_string(text.Transparency));
+    AddWholeNumberProperty("propTransparency", std::to_string(text.Transparency));
 }
 
 void TfraTextBaseSequencePropertyEditor::ApplyProperties()
@@ -246,7 +246,7 @@ void TfraScrollTextSequencePropertyEditor::BuildProperties()
     const auto& text = static_cast<const TScrollTextSequence&>(*Sequence());
     AddProperty("propScrollTextStyle", {}, false, ekPickList, {}, static_cast<std::int32_t>(text.Style),
                 {"dicLetterByLetterHorizontally", "dicLineByLineVertically"});
-    AddProperty("propPosition", std::to_string(text.Position));
+    AddWholeNumberProperty("propPosition", std::to_string(text.Position));
 }
 
 void TfraScrollTextSequencePropertyEditor::ApplyProperties()
@@ -283,14 +283,14 @@ void TfraFlyingTextSequencePropertyEditor::BuildProperties()
     };
     AddProperty("propTextAlignment", {}, false, ekPickList, {}, static_cast<std::int32_t>(text.Alignment),
                 {"dicLeftJustified", "dicCentered", "dicRightJustified"});
-    AddProperty("propScaleEffect", std::to_string(text.ScaleFXPercent));
+    AddWholeNumberProperty("propScaleEffect", std::to_string(text.ScaleFXPercent));
     AddProperty("propScaleEffectKind", {}, false, ekPickList, {}, static_cast<std::int32_t>(text.ScaleFXMode),
                 {"dicNormal", "dicPingPong"});
-    AddProperty("propScaleEffectRepetitions", std::to_string(text.ScaleFXRepeat));
-    AddProperty("propStartPositionX", screen(text.Path.StartX(), offset.X));
-    AddProperty("propStartPositionY", screen(text.Path.StartY(), offset.Y));
-    AddProperty("propEndPositionX", screen(text.Path.EndX(), offset.X));
-    AddProperty("propEndPositionY", screen(text.Path.EndY(), offset.Y));
+    AddWholeNumberProperty("propScaleEffectRepetitions", std::to_string(text.ScaleFXRepeat));
+    AddWholeNumberProperty("propStartPositionX", screen(text.Path.StartX(), offset.X));
+    AddWholeNumberProperty("propStartPositionY", screen(text.Path.StartY(), offset.Y));
+    AddWholeNumberProperty("propEndPositionX", screen(text.Path.EndX(), offset.X));
+    AddWholeNumberProperty("propEndPositionY", screen(text.Path.EndY(), offset.Y));
     AddProperty("propCurvedFlightPath", {}, false, ekPickList, {}, text.Path.UseCurve ? 0 : 1, kYesNo);
     AddProperty("propFadeIn", {}, false, ekPickList, {}, text.FadeIn ? 0 : 1, kYesNo);
 }
@@ -354,8 +354,8 @@ void TfraMovieSequencePropertyEditor::BuildProperties()
 {
     TfraSequencePropertyEditor::BuildProperties();
     const auto& movie = static_cast<const TMovieSequence&>(*Sequence());
-    AddProperty("propPositionX", std::to_string(movie.Left));
-    AddProperty("propPositionY", std::to_string(movie.Top));
+    AddWholeNumberProperty("propPositionX", std::to_string(movie.Left));
+    AddWholeNumberProperty("propPositionY", std::to_string(movie.Top));
     AddProperty("propMovieSize", {}, false, ekPickList, {},
                 movie.MovieDisplaySize == TMovieDisplaySize::mdsNormal ? 0 : 1, {"dicOriginalSize", "dicFullScreen"});
 }

@@ -67,8 +67,9 @@ TEST(PropertyGridRules, TypedNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IntegerOfText(c.Text, -1), c.Expected) << '"' << c.Text << '"';
-    EXPECT_EQ(ColorText(0x00FF8000), "00FF8000");
-    EXPECT_EQ(ColorText(0xABCDEF), "00ABCDEF");
+    EXPECT_EQ(ColorText(0x005AD2FF), "#FFD25A"); // the value keeps red lowest
+    EXPECT_EQ(ColorText(0x00FF8000), "#0080FF");
+    EXPECT_EQ(ColorText(0xABCDEF), "#EFCDAB");
     EXPECT_EQ(FontText("Arial", 12), "Arial, 12");
     EXPECT_EQ(TextPreview("one\r\ntwo\nthree"), "one two three");
     EXPECT_EQ(TextPreview(std::string(150, 'x')), std::string(100, 'x'));
@@ -395,19 +396,31 @@ TEST_F(PropertyGrid, TheDurationIsHeldWithinADay)
         std::int32_t Stored; // ms
         const char* Shown;
     } cases[] = {
-        {"abc", 8000, "80"},          {"-5", 0, "0"},         {"900000", 86400000, "864000"},
+        {"-5", 0, "0"},         {"900000", 86400000, "864000"},
         {"864000", 86400000, "864000"}, {"864001", 86400000, "864000"}, {" 25 ", 2500, "25"},
-        {"", 8000, "80"},             {"2.5", 8000, "80"},    {"2000000000", 86400000, "864000"},
+        {"2000000000", 86400000, "864000"},
         {"-2147483648", 0, "0"},      {"0", 0, "0"},          {"1", 100, "1"},
+        // No whole number: refused with a message, the duration stays.
+        {"abc", 4200, "42"},          {"6.5", 4200, "42"},    {"", 4200, "42"},
+        {"99999999999", 4200, "42"},
     };
     for (const auto& c : cases) {
         pause.SetDuration(4200);
         Container->Refresh();
+        Messages.clear();
         TypeInto(RowOf("propDuration"), QString::fromLatin1(c.Typed));
         MoveMouseTo(RowOf("propName"));
         EXPECT_EQ(pause.Duration(), c.Stored) << '"' << c.Typed << '"';
         LetEventsRun();
         EXPECT_EQ(Shown(RowOf("propDuration")), c.Shown) << '"' << c.Typed << '"';
+        if (c.Stored == 4200) {
+            ASSERT_EQ(Messages.size(), 1u) << '"' << c.Typed << '"';
+            EXPECT_EQ(Messages[0], "Error: \"" + std::string(c.Typed) +
+                                       "\" is not a whole number. Duration  [1/10 sec] takes whole numbers only: "
+                                       "digits, with or without a minus sign, such as 80 or -5.");
+        } else {
+            EXPECT_TRUE(Messages.empty()) << '"' << c.Typed << '"';
+        }
     }
     // Out-of-range values that come from elsewhere are brought into range as
     // soon as the grid shows the sequence (a movie of unknown length).
@@ -521,7 +534,7 @@ TEST_F(PropertyGrid, ColourFontTextAndFileRows)
     text->Font.Name = "DejaVu Sans";
     text->SetFontSize(12);
     Container->Refresh();
-    EXPECT_EQ(Shown(RowOf("propColor")), "00123456");
+    EXPECT_EQ(Shown(RowOf("propColor")), "#563412");
     EXPECT_EQ(Shown(RowOf("propFont")), "DejaVu Sans, 12");
     std::uint32_t colorShown = 0;
     Container->Dialogs().ChooseColor = [&](std::uint32_t& color) {
@@ -550,7 +563,7 @@ TEST_F(PropertyGrid, ColourFontTextAndFileRows)
     click("propColor");
     EXPECT_EQ(colorShown, 0x00123456u);
     EXPECT_EQ(text->Color, 0x000000FFu);
-    EXPECT_EQ(Shown(RowOf("propColor")), "000000FF");
+    EXPECT_EQ(Shown(RowOf("propColor")), "#FF0000");
     click("propFont");
     EXPECT_EQ(text->Font.Name, "DejaVu Serif");
     EXPECT_EQ(text->FontSize(), 480);

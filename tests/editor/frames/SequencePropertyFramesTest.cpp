@@ -13,6 +13,7 @@
 #include "core/playback/TransitionSequences.h"
 #include "core/translation/GUITranslator.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/DialogAnswers.h"
 
 #include <QApplication>
 #include <QImage>
@@ -65,6 +66,8 @@ protected:
         Data.reset();
         SetGlobalLanguage("English");
     }
+
+    test::TDialogAnswers FBoxes;
 
     template <class S>
     S& Insert()
@@ -200,7 +203,7 @@ TEST_F(SequencePropertyFrames, TheRowsShowTheDefaultsOfANewSequence)
     EXPECT_EQ(Shown("propScaleEffectKind"), "normal");
     EXPECT_EQ(Shown("propCurvedFlightPath"), "ja");
     EXPECT_EQ(Shown("propFadeIn"), "nein");
-    EXPECT_EQ(Shown("propColor"), "00FFFFFF");
+    EXPECT_EQ(Shown("propColor"), "#FFFFFF");
     Insert<TMovieSequence>();
     EXPECT_EQ(Shown("propMovieSize"), "Originalgrösse");
     Insert<TPSSSWaveSequence>();
@@ -232,6 +235,8 @@ void ExpectClamped(S& sequence, const std::vector<TClampCase>& cases,
 
 TEST_F(SequencePropertyFrames, EveryRangedPropertyIsHeldInItsRange)
 {
+    // A text that is no whole number is refused: the row keeps what "1"
+    // gave it.
     const auto type = [this](const std::string& key, const std::string& text) {
         // Another text first, so that the typed one is always a change.
         Type(key, "1");
@@ -279,17 +284,17 @@ TEST_F(SequencePropertyFrames, EveryRangedPropertyIsHeldInItsRange)
                                  {{"propStartPositionX", "0", 100, "0"},
                                   {"propStartPositionX", "-5000", 0, "-100"},
                                   {"propStartPositionX", "5000", 900, "800"},
-                                  {"propStartPositionX", "x", 100, "0"},
+                                  {"propStartPositionX", "x", 101, "1"},
                                   {"propStartPositionY", "-51", 0, "-50"},
                                   {"propStartPositionY", "650", 650, "600"},
                                   {"propStartPositionY", "2147483647", 650, "600"},
-                                  {"propEndPositionX", "", 164, "64"},
+                                  {"propEndPositionX", "", 101, "1"},
                                   {"propEndPositionX", "-2147483648", 0, "-100"},
-                                  {"propEndPositionY", "?", 114, "64"},
+                                  {"propEndPositionY", "?", 51, "1"},
                                   {"propEndPositionY", "601", 650, "600"},
                                   {"propTransparency", "-1", 0, "0"},
                                   {"propTransparency", "101", 100, "100"},
-                                  {"propTransparency", "no", 0, "0"}},
+                                  {"propTransparency", "no", 1, "1"}},
                                  logoValue, type, shown);
 
     auto& flying = Insert<TFlyingTextSequence>();
@@ -303,10 +308,10 @@ TEST_F(SequencePropertyFrames, EveryRangedPropertyIsHeldInItsRange)
     ExpectClamped<TFlyingTextSequence>(flying,
                                        {{"propScaleEffect", "0", 1, "1"},
                                         {"propScaleEffect", "5000", 1000, "1000"},
-                                        {"propScaleEffect", "many", 100, "100"},
+                                        {"propScaleEffect", "many", 1, "1"},
                                         {"propScaleEffectRepetitions", "-1", 0, "0"},
                                         {"propScaleEffectRepetitions", "1001", 1000, "1000"},
-                                        {"propScaleEffectRepetitions", "", 0, "0"},
+                                        {"propScaleEffectRepetitions", "", 1, "1"},
                                         {"propTransparency", "500", 100, "100"}},
                                        flyingValue, type, shown);
 
@@ -318,8 +323,10 @@ TEST_F(SequencePropertyFrames, EveryRangedPropertyIsHeldInItsRange)
                                   {{"propPositionX", "-5", 0, "0"},
                                    {"propPositionX", "801", 800, "800"},
                                    {"propPositionY", "601", 600, "600"},
-                                   {"propPositionY", "z", 0, "0"}},
+                                   {"propPositionY", "z", 1, "1"}},
                                   movieValue, type, shown);
+    // One message for each refused text.
+    EXPECT_EQ(FBoxes.Messages.size(), 8u);
 }
 
 TEST_F(SequencePropertyFrames, TheFlyingTextsPositionsAreScreenCoordinatesOfItsFlightArea)
@@ -392,8 +399,9 @@ TEST_F(SequencePropertyFrames, TheScrollTextsPositionFollowsItsStyleAndMeasuredB
     Type("propPosition", "100000");
     EXPECT_GT(text.Position, 600);
     EXPECT_LT(text.Position, 800);
-    Type("propPosition", "x");
-    EXPECT_EQ(text.Position, 0);
+    const std::int32_t kept = text.Position;
+    Type("propPosition", "x"); // refused
+    EXPECT_EQ(text.Position, kept);
 }
 
 TEST_F(SequencePropertyFrames, TheCurvedFlightPathSetsTheSplinesDegree)
