@@ -29,7 +29,7 @@ for name in "${skipped[@]}"; do
     cause && NF { print }
     /: Skipped$/ { cause = 1 }
   ' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | paste -sd ' ' -)
-  echo "skipped: $name: ${cause:-no cause given}"
+  echo "skipped: ${name%%  # GetParam()*}: ${cause:-no cause given}"
 done
 
 echo "$((total - failed - ${#skipped[@]})) $failed ${#skipped[@]}"

@@ -23,7 +23,7 @@ QT_FREE_TARGETS=(fuzz_stream_bag fuzz_stream_dump fuzz_json_bag fuzz_wave_file)
 bash scripts/install-deps.sh >/dev/null
 COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)"
-  -DNOCTEVA_FUZZ=ON -DNOCTEVA_BUILD_TESTS=OFF)
+  -DNOCTEVA_FUZZ=ON -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_WARNINGS_AS_ERRORS="${NOCTEVA_WARNINGS_AS_ERRORS:-OFF}")
 # BUILD_DIR TARGETS...: configures and builds; with no target, everything.
 build_fuzz() {
   local build="$1"; shift

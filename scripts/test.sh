@@ -6,7 +6,7 @@
 #     target, each run for FUZZ_SECONDS (default 5) on its seeds
 #     (scripts/fuzz.sh all);
 #  4. every benchmark, built only (scripts/bench.sh runs them).
-# A warning in our own code stops each build. A skipped test counts apart
+# A warning in our own code stops each of these builds. A skipped test counts apart
 # and is listed with its cause. Ends with one summary line:
 #   tests: N passed, M failed, K skipped
 # (a build that fails counts as one failed test, and so does each fuzz target
@@ -45,17 +45,18 @@ run_suite() {
   phase_done "$name"
 }
 
-run_suite "main build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "main build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOCTEVA_WARNINGS_AS_ERRORS=ON
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite "sanitizer build (ASan + UBSan)" build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DNOCTEVA_SANITIZE=ON -DNOCTEVA_CORE_ONLY=ON
+  -DNOCTEVA_SANITIZE=ON -DNOCTEVA_CORE_ONLY=ON -DNOCTEVA_WARNINGS_AS_ERRORS=ON
 
 echo "== Qt-free core and fuzz targets (clang)"
-JOBS="$JOBS" bash scripts/fuzz.sh "$FUZZ_SECONDS" all 2>&1 | tee build-fuzz.log
-fuzz_line=$(grep -E '^fuzz: [0-9]+ targets passed, [0-9]+ failed$' build-fuzz.log | tail -1)
+mkdir -p build-fuzz
+JOBS="$JOBS" NOCTEVA_WARNINGS_AS_ERRORS=ON bash scripts/fuzz.sh "$FUZZ_SECONDS" all 2>&1 | tee build-fuzz/fuzz.log
+fuzz_line=$(grep -E '^fuzz: [0-9]+ targets passed, [0-9]+ failed$' build-fuzz/fuzz.log | tail -1)
 if [ -n "$fuzz_line" ]; then
   read -r p f < <(sed -E 's/^fuzz: ([0-9]+) targets passed, ([0-9]+) failed$/\1 \2/' <<<"$fuzz_line")
   passed=$((passed + p)); failed=$((failed + f))
@@ -67,7 +68,7 @@ phase_done "Qt-free core and fuzz targets"
 
 echo "== benchmarks: build"
 if ! cmake -S . -B build-bench-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOCTEVA_BUILD_BENCH=ON \
-     -DNOCTEVA_BUILD_TESTS=OFF >/dev/null || ! cmake --build build-bench-ci -j"$JOBS"; then
+     -DNOCTEVA_BUILD_TESTS=OFF -DNOCTEVA_WARNINGS_AS_ERRORS=ON >/dev/null || ! cmake --build build-bench-ci -j"$JOBS"; then
   echo "== the benchmarks did not build"
   failed=$((failed + 1))
 fi
