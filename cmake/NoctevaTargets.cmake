@@ -1,6 +1,13 @@
 # Shared interface targets every Nocteva target links: warnings and sanitizers.
+# The warnings reach our own code only: Qt, GoogleTest and Google Benchmark
+# come in as system headers.
 add_library(nocteva_warnings INTERFACE)
-target_compile_options(nocteva_warnings INTERFACE -Wall -Wextra)
+target_compile_options(nocteva_warnings INTERFACE
+  -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
+  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
+if(NOCTEVA_WARNINGS_AS_ERRORS)
+  target_compile_options(nocteva_warnings INTERFACE -Werror)
+endif()
 
 add_library(nocteva_sanitizers INTERFACE)
 if(NOCTEVA_SANITIZE OR NOCTEVA_FUZZ)
@@ -50,9 +57,14 @@ function(nocteva_embed_file input symbol output)
     VERBATIM)
 endfunction()
 
-# nocteva_test(NAME SOURCES... DEPENDS libs... [QT_WIDGETS])
+# nocteva_test(NAME SOURCES... DEPENDS libs... [QT_WIDGETS] [TIMEOUT SECONDS])
+# The time-out (default 120 s) only guards against a hang: give heavy tests
+# room for a loaded machine.
 function(nocteva_test name)
-  cmake_parse_arguments(ARG "QT_WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_WIDGETS" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # A test that defines its own main (to make a QApplication) keeps it: the
@@ -62,5 +74,5 @@ function(nocteva_test name)
     NOCTEVA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(env "QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -96,7 +96,7 @@ void WriteProjectSeeds(const std::string& dir, const std::string& fixtures)
 
     TSequenceList& list = project.Sequences();
     static_cast<TLogoSequence*>(list.Items(logo))->SetDuration(3000);
-    SetPath(*static_cast<TLogoSequence*>(list.Items(logo))->FlightPath());
+    SetPath(static_cast<TLogoSequence*>(list.Items(logo))->Path.Spline());
 
     auto text = Named<TTextSequence>("Text", 2000);
     text->Text = "Grüße\nzwei Zeilen";
@@ -117,7 +117,7 @@ void WriteProjectSeeds(const std::string& dir, const std::string& fixtures)
     auto flying = Named<TFlyingTextSequence>("Flying", 2000);
     flying->Text = "flying";
     flying->ScaleFXMode = TTextScaleFXMode::ftsmPingPong;
-    SetPath(*flying->FlightPath());
+    SetPath(flying->Path.Spline());
     project.InsertSequence(list.Count() - 1, std::move(flying));
 
     project.InsertSequence(list.Count() - 1, Named<TPSSSWaveSequence>("Waves", 1000));

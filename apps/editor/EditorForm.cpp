@@ -136,13 +136,13 @@ QIcon TfrmEditor::Image(int index) const
     return FImage ? FImage(index) : QIcon();
 }
 
-void TfrmEditor::SetDataModule(TdatEditor* data)
+void TfrmEditor::SetDataModule(TdatEditor* dataModule)
 {
-    FData = data;
-    fraSequenceList->SetDataModule(data);
-    fraSeqPropertyEditorContainer->SetDataModule(data);
+    FData = dataModule;
+    fraSequenceList->SetDataModule(dataModule);
+    fraSeqPropertyEditorContainer->SetDataModule(dataModule);
     for (const TEditorActionInfo& info : EditorActions())
-        data->Action(info.Action)->setIcon(Image(info.ImageIndex));
+        dataModule->Action(info.Action)->setIcon(Image(info.ImageIndex));
     BuildMenus();
     RefreshStatus();
 }

@@ -205,8 +205,8 @@ void TXScreenHost::Stop()
 
 #endif
 
-TXScreenHost::TXScreenHost(const TScreenSaverProject& Project, std::uint32_t Window)
-    : FX(std::make_unique<TX>()), FPlayer(std::make_unique<TShowPlayer>()), FWindow(Window),
+TXScreenHost::TXScreenHost(const TScreenSaverProject& Project, std::uint32_t WindowId)
+    : FX(std::make_unique<TX>()), FPlayer(std::make_unique<TShowPlayer>()), FWindow(WindowId),
       FTimer(new QTimer(this))
 {
     FPlayer->SetAudioDisabled(true);

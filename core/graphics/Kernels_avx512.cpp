@@ -137,10 +137,10 @@ void RefractAvx512(const std::uint32_t* src, std::uint32_t* dest, const std::int
                                                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
         const __m512i windowPlace = _mm512_load_si512(places);
         const __m512i width16 = _mm512_set1_epi16(32);
-        alignas(64) static constexpr std::int16_t east[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+        alignas(64) static constexpr std::int16_t eastIndices[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                              12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                                              23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
-        const __m512i nextWord = _mm512_load_si512(east);
+        const __m512i nextWord = _mm512_load_si512(eastIndices);
         const __m512i oneAndRow = _mm512_set1_epi32(static_cast<int>((row << 16) | 1));
         // Heights are read up to i + 63, which must stay below total.
         for (; i + 32 <= end && i + 64 <= total; i += 32) {

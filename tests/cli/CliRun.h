@@ -21,11 +21,13 @@ struct TRun {
     std::string Err;
 };
 
+// Waits for the tool however long its work takes on a loaded machine; the
+// test's own time-out in CTest guards against a hang.
 inline TRun RunCli(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral(NOCTEVA_CLI_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_TRUE(process.waitForFinished(-1));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};

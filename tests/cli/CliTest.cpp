@@ -810,10 +810,10 @@ TEST_F(CliBuildTest, InfoReadsTheScreensaverASetupProgramCarries)
 
     for (const QString& file : {Write("Cut.scr", cutScr), Write("Setup_Cut", cutSetup)}) {
         SCOPED_TRACE(file.toStdString());
-        const TRun r = RunCli({"info", file});
-        EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_THAT(r.Err, StartsWith("nocteva info: " + file.toStdString() + ": cannot be read at byte "));
-        EXPECT_THAT(r.Out, IsEmpty());
+        const TRun info = RunCli({"info", file});
+        EXPECT_EQ(info.ExitCode, 1);
+        EXPECT_THAT(info.Err, StartsWith("nocteva info: " + file.toStdString() + ": cannot be read at byte "));
+        EXPECT_THAT(info.Out, IsEmpty());
     }
 }
 

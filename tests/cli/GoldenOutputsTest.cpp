@@ -4,6 +4,8 @@
 // code must not change a byte of them; a change that means to must say so
 // here, with the new hashes. (Changed on purpose when the demo gained a
 // logo, a flying text, two scroll texts, particle waves and a second pause.)
+// Frames are held to the hash of their decoded pixels, not of the PNG bytes,
+// which another build of the PNG library may compress differently.
 
 #include "tests/cli/CliRun.h"
 
@@ -12,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -48,6 +51,17 @@ QByteArray CarriedData(const QByteArray& file)
     if (start > static_cast<std::uint64_t>(file.size() - 16))
         return {};
     return file.mid(static_cast<qsizetype>(start), file.size() - 16 - static_cast<qsizetype>(start));
+}
+
+// The frame's pixels as 32-bit ARGB rows, after its size.
+QByteArray DecodedPixels(const QString& path)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(image.isNull()) << path.toStdString();
+    QByteArray pixels = QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + '\0';
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(image.width()) * 4);
+    return pixels;
 }
 
 } // namespace
@@ -94,6 +108,6 @@ TEST(GoldenOutputs, DemoProjectBuildsExportsAndRendersToTheSameBytes)
     const QStringList names = QDir(out).entryList(QDir::Files, QDir::Name);
     EXPECT_GT(names.size(), 20);
     for (const QString& name : names)
-        frames += name.toUtf8() + '\0' + ReadAll(QDir(out).filePath(name));
-    EXPECT_EQ(Sha256(frames), "7de61a8db86a188a50583e8b31e61a6a2c565fe728db3aeb1eceb64d6bd0233b");
+        frames += name.toUtf8() + '\0' + DecodedPixels(QDir(out).filePath(name));
+    EXPECT_EQ(Sha256(frames), "fc1a09ba1568430211c54793c3ecfa8594c2d88468e5a4a2d242090010ba0493");
 }

@@ -361,8 +361,8 @@ TEST_F(RenderShowTest, SizeScalesTheFramesOfTheShowAsItPlays)
 
 TEST_F(RenderShowTest, SizeScalesTheFramesOfAVideo)
 {
-    if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
-        GTEST_SKIP() << "no ffmpeg";
+    ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty())
+        << "ffmpeg is not installed (package ffmpeg; scripts/install-deps.sh installs it)";
     const QString psc = MakeProject("null", Quadrants());
     const QString video = FDir.filePath("show.mp4");
     const TRun r = RunCli({"render", psc, "--video", video, "--step", "500", "--to", "1500", "--size", "101x75"});

@@ -174,8 +174,7 @@ class EditorProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!GXvfb->Skip().empty())
-            GTEST_SKIP() << GXvfb->Skip();
+        NOCTEVA_REQUIRE_XVFB(*GXvfb);
         ASSERT_TRUE(FDir.isValid());
     }
 

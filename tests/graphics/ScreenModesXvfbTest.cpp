@@ -47,9 +47,9 @@ class ScreenModesXvfbTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(GSetupError, "");
         if (!GSkip.empty())
             GTEST_SKIP() << GSkip;
-        ASSERT_EQ(GSetupError, "");
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     }
 };
@@ -322,12 +322,14 @@ int main(int argc, char** argv)
 
     using namespace nocteva;
 #ifndef NOCTEVA_HAVE_XRANDR
-    GSkip = "built without RandR (libxrandr-dev): display modes cannot be switched, nothing to test on X11";
+    GSetupError = "built without RandR (libxrandr-dev; scripts/install-deps.sh installs it): display modes cannot "
+                  "be switched";
     return RUN_ALL_TESTS();
 #else
     const std::string program = FindXvfb();
     if (program.empty()) {
-        GSkip = "Xvfb is not installed (package xvfb): the X11 display-mode tests need an X server of their own";
+        GSetupError = "Xvfb is not installed (package xvfb; scripts/install-deps.sh installs it): the X11 "
+                      "display-mode tests need an X server of their own";
         return RUN_ALL_TESTS();
     }
     // Static, so that exit() from within a library still stops the server, and

@@ -149,8 +149,7 @@ class SetupProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!GXvfb->Skip().empty())
-            GTEST_SKIP() << GXvfb->Skip();
+        NOCTEVA_REQUIRE_XVFB(*GXvfb);
         ASSERT_TRUE(FDir.isValid());
         QDir(FDir.path()).mkpath("home");
         QDir(FDir.path()).mkpath("bin");

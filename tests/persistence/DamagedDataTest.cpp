@@ -266,7 +266,7 @@ std::string NestedShapes(int levels, bool beyond)
         b.Begin("Width").Integer("Type", 1).Integer("Value", 5).End();
     b.End().Block("InnerProperties", [](TByteBuilder& i) { i.String("Notes", ""); });
     for (int i = 0; i < levels; ++i)
-        b.End().End().End().Block("InnerProperties", [](TByteBuilder& i) { i.String("Notes", ""); });
+        b.End().End().End().Block("InnerProperties", [](TByteBuilder& inner) { inner.String("Notes", ""); });
     return b.Bytes();
 }
 

@@ -125,8 +125,7 @@ TEST_F(RealMedia, AMovieShowsItsPicturesInThePanelAndEndsOnTheFirstFrameAfterItP
     Start();
     ASSERT_STREQ(CurrentClass(), "TMovieSequence");
     Tick(); // the first frame plays the movie and shows its panel
-    if (!Control.IsMoviePlaying())
-        GTEST_SKIP() << "the media back end cannot play the MPEG-4 AVI fixture here";
+    ASSERT_TRUE(Control.IsMoviePlaying()) << "the media back end cannot play the MPEG-4 AVI fixture here";
     EXPECT_TRUE(Control.MoviePanel().isVisibleTo(&Control));
     QElapsedTimer played;
     played.start();
@@ -204,9 +203,8 @@ TEST_F(RealMedia, KeptMusicPlaysOnAcrossSequencesAndAnotherFileReplacesIt)
     Tick();
     QMediaPlayer* music = PlayerOf(File(tune));
     ASSERT_NE(music, nullptr);
-    if (!QTest::qWaitFor([&] { return music->position() >= 300; }, kWait))
-        GTEST_SKIP() << "the media back end does not play the mp3 fixture here (no position after "
-                     << kWait << " ms)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return music->position() >= 300; }, kWait))
+        << "the media back end does not play the mp3 fixture here (no position after " << kWait << " ms)";
 
     // Into the second sequence: the music is neither stopped nor rewound.
     QSignalSpy states(music, &QMediaPlayer::playbackStateChanged);
@@ -260,8 +258,8 @@ TEST_F(RealMedia, ALoopingSoundPlaysAgainAtItsEndAndAnOnceSoundDoesNot)
                 n += args.at(0).value<QMediaPlayer::MediaStatus>() == QMediaPlayer::EndOfMedia;
             return n;
         };
-        if (!QTest::qWaitFor([&] { return ends() >= 1; }, kWait))
-            GTEST_SKIP() << "the media back end does not play the wav fixture to its end here";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ends() >= 1; }, kWait))
+            << "the media back end does not play the wav fixture to its end here";
         if (loop) {
             // Played again at each end, without end.
             EXPECT_TRUE(QTest::qWaitFor([&] { return ends() >= 3; }, kWait));
@@ -295,8 +293,7 @@ TEST_F(RealMedia, AMovieSequenceTakesItsDurationFromTheMovie)
     EXPECT_EQ(movie->Duration(), -1);
     movie->MediaID = Media("clip.avi", TMediaType::mtMovie);
     TMovieSequence& m = Add(std::move(movie));
-    if (!m.ResolveDuration())
-        GTEST_SKIP() << "the media back end cannot open the MPEG-4 AVI fixture here";
+    ASSERT_TRUE(m.ResolveDuration()) << "the media back end cannot open the MPEG-4 AVI fixture here";
     EXPECT_GE(m.Duration(), 900);
     EXPECT_LE(m.Duration(), 1100);
 

@@ -264,8 +264,7 @@ class PlayerXvfbTest : public PlayerProgramTest {
 protected:
     void SetUp() override
     {
-        if (!GXvfb->Skip().empty())
-            GTEST_SKIP() << GXvfb->Skip();
+        NOCTEVA_REQUIRE_XVFB(*GXvfb);
         PlayerProgramTest::SetUp();
     }
 
@@ -440,8 +439,9 @@ protected:
         PlayerXvfbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
-            GTEST_SKIP() << "the X screensaver daemon is not installed (package xscreensaver)";
+        // The setup script installs the daemon: without it the test fails.
+        ASSERT_TRUE(OnPath("xscreensaver") && OnPath("xscreensaver-command"))
+            << "the X screensaver daemon is not installed (package xscreensaver; scripts/install-deps.sh installs it)";
         if (::geteuid() == 0) {
             const passwd* user = ::getpwnam("nobody");
             if (!user)

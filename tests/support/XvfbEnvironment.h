@@ -43,8 +43,10 @@ inline TToolRun RunX11Tool(const std::string& display, const QString& program, c
     return run;
 }
 
-// The X server of a test program, started before its first test. Tests ask
-// Skip() first and GTEST_SKIP with it when it is not empty.
+// The X server of a test program, started before its first test. Tests begin
+// with NOCTEVA_REQUIRE_XVFB: they fail when the server or a tool the setup
+// script installs is missing or does not start, and are skipped only for a
+// cause outside the project (Skip(), e.g. a server without RandR outputs).
 class TXvfbEnvironment : public ::testing::Environment {
 public:
     // TOOLS must be on the PATH (with the packages that bring them, for the
@@ -59,25 +61,26 @@ public:
     {
         const std::string program = FindXvfb();
         if (program.empty()) {
-            FSkip = "Xvfb is not installed (package xvfb)";
+            FFailure = "Xvfb is not installed (package xvfb; scripts/install-deps.sh installs it)";
             return;
         }
         for (const auto& [tool, package] : FTools)
             if (!OnPath(tool)) {
-                FSkip = std::string(tool) + " is not installed (package " + package + ")";
+                FFailure = std::string(tool) + " is not installed (package " + package +
+                           "; scripts/install-deps.sh installs it)";
                 return;
             }
-        std::string error;
-        if (!FXvfb.Start(program, error)) {
-            FSkip = error;
+        if (!FXvfb.Start(program, FFailure))
             return;
-        }
         if (FReady)
             FReady(*this);
     }
     void TearDown() override { FXvfb.Stop(); }
 
     const std::string& Display() const { return FXvfb.Name(); }
+    // Why the tests cannot run although they should (they fail), or why
+    // they need not (they are skipped); empty when they can run.
+    const std::string& Failure() const { return FFailure; }
     const std::string& Skip() const { return FSkip; }
     void SetSkip(std::string reason) { FSkip = std::move(reason); }
     TToolRun Run(const QString& program, const QStringList& args) const
@@ -89,8 +92,18 @@ private:
     TXvfb FXvfb;
     std::vector<std::pair<const char*, const char*>> FTools;
     std::function<void(TXvfbEnvironment&)> FReady;
+    std::string FFailure;
     std::string FSkip;
 };
+
+// The first statement of a test (or its SetUp) that needs the program's X
+// server ENVIRONMENT: fails or skips the test as the environment says.
+#define NOCTEVA_REQUIRE_XVFB(environment)                                                                       \
+    do {                                                                                                       \
+        ASSERT_EQ((environment).Failure(), "") << "the test cannot run";                                       \
+        if (!(environment).Skip().empty())                                                                     \
+            GTEST_SKIP() << (environment).Skip();                                                              \
+    } while (false)
 
 // Registers the program's environment; the pointer stays valid for the run.
 inline TXvfbEnvironment* AddXvfbEnvironment(std::string screen,

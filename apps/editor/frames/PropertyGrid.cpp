@@ -429,12 +429,12 @@ void TfraSequencePropertyEditor::PropertiesChanged()
         return;
     ApplyProperties();
     ValidateSequence();
-    if (TdatEditor* data = FContext.Data) {
-        data->MarkModified();
+    if (TdatEditor* dataModule = FContext.Data) {
+        dataModule->MarkModified();
         // The grid is rebuilt once the edit that reported this is over.
-        data->PostPropertyGridRefresh();
-        data->RefreshSequenceEditor();
-        data->RefreshSequenceList();
+        dataModule->PostPropertyGridRefresh();
+        dataModule->RefreshSequenceEditor();
+        dataModule->RefreshSequenceList();
     }
 }
 
@@ -472,9 +472,9 @@ TfraSequencePropertyEditorContainer::~TfraSequencePropertyEditorContainer()
     qDeleteAll(findChildren<TfraSequencePropertyEditor*>(Qt::FindDirectChildrenOnly));
 }
 
-void TfraSequencePropertyEditorContainer::SetDataModule(TdatEditor* data)
+void TfraSequencePropertyEditorContainer::SetDataModule(TdatEditor* dataModule)
 {
-    FContext.Data = data;
+    FContext.Data = dataModule;
 }
 
 void TfraSequencePropertyEditorContainer::SetPropertyEditorFactory(const std::string& className,

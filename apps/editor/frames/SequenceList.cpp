@@ -358,10 +358,10 @@ QString TfraSequenceList::DragMimeType()
     return QStringLiteral("application/x-nocteva-sequence-index");
 }
 
-void TfraSequenceList::SetDataModule(TdatEditor* data)
+void TfraSequenceList::SetDataModule(TdatEditor* dataModule)
 {
-    FData = data;
-    FModel->SetDataModule(data);
+    FData = dataModule;
+    FModel->SetDataModule(dataModule);
     Refresh();
 }
 

@@ -25,6 +25,7 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/particles/WaveConfig.h"
+#include "core/platform/Clock.h"
 #include "core/playback/AnimationControl.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
@@ -227,6 +228,8 @@ TEST_F(WaveChooser, ListsTheLibrarySortedByNameWithoutExtensions)
 
 TEST_F(WaveChooser, ThePreviewPlaysTheFirstFileAt640x480AndRestartsWithEveryChoice)
 {
+    // The preview's frame gate reads this clock: each tick below is a frame.
+    TManualClockScope clock(1000);
     TfrmPSSSWaveSequence chooser;
     EXPECT_EQ(chooser.tmrAnimate->interval(), 30);
     EXPECT_EQ(chooser.SelectedRow(), 0);
@@ -238,7 +241,7 @@ TEST_F(WaveChooser, ThePreviewPlaysTheFirstFileAt640x480AndRestartsWithEveryChoi
 
     // Run the effect a while, then choose another file.
     for (int frame = 0; frame < 3; ++frame) {
-        QTest::qWait(25);
+        clock.Clock().Advance(25);
         chooser.tmrAnimateTimer();
     }
     EXPECT_FALSE(Played(chooser).ConfigPending());

@@ -242,8 +242,8 @@ TEST_F(EditMusicSound, PlaysOnceOrInALoopAndStops)
                     return true;
             return false;
         };
-        if (!QTest::qWaitFor(endOfMedia, kWait))
-            GTEST_SKIP() << "the media back end does not play the wav fixture to its end here";
+        ASSERT_TRUE(QTest::qWaitFor(endOfMedia, kWait))
+            << "the media back end does not play the wav fixture to its end here";
         QTest::qWait(50);
         EXPECT_EQ(dialog.mpSound->IsPlaying(), loop) << (loop ? "loop" : "once");
         EXPECT_EQ(dialog.cmdStop->isEnabled(), loop);

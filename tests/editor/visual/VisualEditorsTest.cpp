@@ -336,8 +336,7 @@ TEST_F(VisualEditors, TheScrollBandMovesByHalfTheMouseAtZoomTwoAndCentresAcrossI
 
 TEST_F(VisualEditors, AMovieGetsItsLengthOnceAndFullScreenMovesItHome)
 {
-    if (!QFileInfo::exists(QString::fromStdString(Fixture("clip.avi"))))
-        GTEST_SKIP() << "run tests/fixtures/make-fixtures.sh";
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(Fixture("clip.avi")))) << "the committed fixture is missing";
     if (qgetenv("QT_MEDIA_BACKEND") == "ffmpeg")
         GTEST_SKIP() << "the FFmpeg media back end needs a sound device";
     TScreenSaverProject& project = *Data->Project();
@@ -365,8 +364,7 @@ TEST_F(VisualEditors, AMovieGetsItsLengthOnceAndFullScreenMovesItHome)
 
 TEST_F(VisualEditors, AMovieThatCannotBeOpenedSaysSo)
 {
-    if (!QFileInfo::exists(QString::fromStdString(Fixture("broken.avi"))))
-        GTEST_SKIP() << "run tests/fixtures/make-fixtures.sh";
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(Fixture("broken.avi")))) << "the committed fixture is missing";
     test::TDialogAnswers answers;
     TScreenSaverProject& project = *Data->Project();
     const int index = project.AddMovieSequence(-1, Fixture("broken.avi"));
