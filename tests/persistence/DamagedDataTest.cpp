@@ -548,10 +548,12 @@ TEST_F(Damaged, FailuresReadInWordsOnOneLine)
         } catch (const std::exception& e) {
             const std::string text = ReadFailureText(e);
             EXPECT_EQ(text.substr(0, c.Expected.size()), c.Expected) << text;
-            if (c.What.starts_with("a long name"))
+            if (c.What.starts_with("a long name")) {
                 EXPECT_NE(text.find("a value named \"nnnnn\\x00nnn"), std::string::npos) << text;
-            if (c.What.starts_with("cut"))
+            }
+            if (c.What.starts_with("cut")) {
                 EXPECT_TRUE(text.ends_with(": the data ends before the item does")) << text;
+            }
             EXPECT_EQ(text.find("Error in procedure"), std::string::npos) << text;
             EXPECT_EQ(text.find('\n'), std::string::npos);
             EXPECT_LE(text.size(), MaxMessageLength);
