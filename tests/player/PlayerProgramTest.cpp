@@ -492,10 +492,17 @@ TEST_F(PlayerXvfbTest, PlayersInTheDaemonsWindowsRunSideBySide)
     TXWindows windows;
     ASSERT_TRUE(windows.IsOpen());
     const QString left = windows.Create(0, 0, 512, 768), right = windows.Create(512, 0, 512, 768);
-    StartPlayer(scr, {"--root"}, [&](QProcessEnvironment& env) { env.insert("XSCREENSAVER_WINDOW", left); });
+    // A runtime folder of a usual length, where an instance socket would work.
+    QTemporaryDir runtime(QDir::rootPath() + "tmp/nocteva-runtime-XXXXXX");
+    ASSERT_TRUE(runtime.isValid());
+    StartPlayer(scr, {"--root"}, [&](QProcessEnvironment& env) {
+        env.insert("XSCREENSAVER_WINDOW", left);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+    });
     QProcess second;
     QProcessEnvironment env = Environment(QString::fromStdString(GXvfb->Display()));
     env.insert("XSCREENSAVER_WINDOW", right);
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
     second.setProcessEnvironment(env);
     second.start(scr, {"-root"});
     ASSERT_TRUE(second.waitForStarted(10000));
@@ -687,6 +694,7 @@ protected:
         }
         for (pid_t pid : ProcessesOf(FInstalled))
             ::kill(pid, SIGKILL);
+        FSettings.waitForFinished(5000);
         PlayerXvfbTest::TearDown();
     }
 
@@ -700,9 +708,84 @@ protected:
                args;
     }
 
-    std::string DaemonLog() { return FLog += FDaemon.readAll().toStdString(), FLog; }
+    // What the daemon wrote so far (its children's stderr included).
+    std::string DaemonLog()
+    {
+        if (FDaemon.state() == QProcess::Running)
+            FDaemon.waitForReadyRead(0);
+        FLog += FDaemon.readAll().toStdString();
+        return FLog;
+    }
+
+    // Installs the screensaver as the current one, as the user would, for a
+    // home of the test's own, and starts the daemon; FEnvironment is then
+    // the user's.
+    void InstallAndStartDaemon(const QString& scr)
+    {
+        const QString home = FDir.filePath("home"), data = FDir.filePath("data"), config = FDir.filePath("config");
+        for (const QString& folder : {home, data, config})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        // The daemon's own settings stay quiet: no fading, no splash, no lock.
+        {
+            QFile settings(home + "/.xscreensaver");
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+            settings.write("fade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\nlock:\t\tFalse\n");
+        }
+
+        // Installed with this home and data folder; the daemon's settings
+        // window (when installed) is kept off the screen.
+        const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("PATH")};
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        qputenv("PATH", FDir.filePath("no-programs").toLocal8Bit());
+        try {
+            FInstalled = CopyToScreenSaversFolder(scr.toStdString());
+            InstallAsCurrentScreenSaver(FInstalled);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        qputenv("HOME", saved[0]);
+        qputenv("XDG_DATA_HOME", saved[1]);
+        qputenv("PATH", saved[2]);
+        ASSERT_FALSE(HasFailure());
+
+        FEnvironment = Environment(QString::fromStdString(GXvfb->Display()));
+        FEnvironment.insert("HOME", home);
+        FEnvironment.insert("XDG_DATA_HOME", data);
+        FEnvironment.insert("XDG_CONFIG_HOME", config);
+        // A runtime folder of a usual length, where an instance socket would work.
+        ASSERT_TRUE(FRuntime.isValid());
+        FEnvironment.insert("XDG_RUNTIME_DIR", FRuntime.path());
+        if (::geteuid() == 0) {
+            // Everything the daemon and the player use becomes the user's.
+            for (const QString& top : {FDir.path(), FRuntime.path()}) {
+                for (QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDirIterator::Subdirectories);
+                     it.hasNext();)
+                    ASSERT_EQ(::lchown(it.next().toLocal8Bit().constData(), FUid, FGid), 0);
+                ASSERT_EQ(::chown(top.toLocal8Bit().constData(), FUid, FGid), 0);
+            }
+            const QStringList test = AsDaemonUser({"test", "-w", home, "-a", "-x", QString::fromStdString(FInstalled)});
+            QProcess probe;
+            probe.start(test.first(), test.mid(1));
+            if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+                GTEST_SKIP() << "running as root, and the user \"nobody\" cannot reach the test's folder "
+                             << FDir.path().toStdString() << " (a TMPDIR it may not enter?)";
+        }
+
+        const QStringList daemon = AsDaemonUser({"xscreensaver", "-no-splash", "-verbose"});
+        FDaemon.setProcessEnvironment(FEnvironment);
+        FDaemon.setProcessChannelMode(QProcess::MergedChannels);
+        FDaemon.start(daemon.first(), daemon.mid(1));
+        ASSERT_TRUE(FDaemon.waitForStarted(10000));
+        // The daemon answers once it watches the screen.
+        ASSERT_TRUE(WaitFor([&] { return RunTool("xscreensaver-command", {"-time"}) == 0; })) << DaemonLog();
+    }
 
     QProcess FDaemon;
+    QProcess FSettings;
+    QProcessEnvironment FEnvironment;
+    QTemporaryDir FRuntime{QDir::rootPath() + "tmp/nocteva-runtime-XXXXXX"};
     std::string FLog;
     std::string FInstalled;
     uid_t FUid = 0;
@@ -712,64 +795,24 @@ protected:
 TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNothing)
 {
     const QString scr = BuildScreenSaver();
-    const QString home = FDir.filePath("home"), data = FDir.filePath("data"), config = FDir.filePath("config");
-    for (const QString& folder : {home, data, config})
-        ASSERT_TRUE(QDir().mkpath(folder));
-    // The daemon's own settings stay quiet: no fading, no splash, no lock.
-    {
-        QFile settings(home + "/.xscreensaver");
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("fade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\nlock:\t\tFalse\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(InstallAndStartDaemon(scr));
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(FInstalled, (FDir.filePath("data") + "/nocteva/screensavers/Crimson.scr").toStdString());
 
-    // Installed as the user would, with this home and data folder; the
-    // daemon's settings window (when installed) is kept off the screen.
-    const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("PATH")};
-    qputenv("HOME", home.toLocal8Bit());
-    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    qputenv("PATH", FDir.filePath("no-programs").toLocal8Bit());
-    try {
-        FInstalled = CopyToScreenSaversFolder(scr.toStdString());
-        InstallAsCurrentScreenSaver(FInstalled);
-    } catch (const Exception& e) {
-        ADD_FAILURE() << e.what();
-    }
-    qputenv("HOME", saved[0]);
-    qputenv("XDG_DATA_HOME", saved[1]);
-    qputenv("PATH", saved[2]);
-    ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(FInstalled, (data + "/nocteva/screensavers/Crimson.scr").toStdString());
-
-    QProcessEnvironment env = Environment(QString::fromStdString(GXvfb->Display()));
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", data);
-    env.insert("XDG_CONFIG_HOME", config);
-    if (::geteuid() == 0) {
-        // Everything the daemon and the player use becomes the user's.
-        for (QDirIterator it(FDir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            ASSERT_EQ(::lchown(it.next().toLocal8Bit().constData(), FUid, FGid), 0);
-        ASSERT_EQ(::chown(FDir.path().toLocal8Bit().constData(), FUid, FGid), 0);
-        const QStringList test = AsDaemonUser({"test", "-w", home, "-a", "-x", QString::fromStdString(FInstalled)});
-        QProcess probe;
-        probe.start(test.first(), test.mid(1));
-        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-            GTEST_SKIP() << "running as root, and the user \"nobody\" cannot reach the test's folder "
-                         << FDir.path().toStdString() << " (a TMPDIR it may not enter?)";
-    }
-
-    const QStringList daemon = AsDaemonUser({"xscreensaver", "-no-splash", "-verbose"});
-    FDaemon.setProcessEnvironment(env);
-    FDaemon.setProcessChannelMode(QProcess::MergedChannels);
-    FDaemon.start(daemon.first(), daemon.mid(1));
-    ASSERT_TRUE(FDaemon.waitForStarted(10000));
-    // The daemon answers once it watches the screen.
-    ASSERT_TRUE(WaitFor([&] { return RunTool("xscreensaver-command", {"-time"}) == 0; })) << DaemonLog();
+    // The user has the screensaver's settings open: the daemon's player
+    // draws all the same.
+    const QStringList settings = AsDaemonUser({QString::fromStdString(FInstalled), "/c"});
+    QProcessEnvironment environment = FEnvironment;
+    // As the daemon names the display to its players.
+    environment.insert("DISPLAY", QString::fromStdString(GXvfb->Display()) + ".0");
+    FSettings.setProcessEnvironment(environment);
+    FSettings.start(settings.first(), settings.mid(1));
+    ASSERT_TRUE(FSettings.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([] { return !GXvfb->Run("xdotool", {"search", "--name", "^Screensaver Settings$"}).Output.isEmpty(); }));
 
     ASSERT_EQ(RunTool("xscreensaver-command", {"-activate"}), 0) << DaemonLog();
-    std::vector<pid_t> players;
-    ASSERT_TRUE(WaitFor([&] { return !(players = ProcessesOf(FInstalled)).empty(); })) << DaemonLog();
+    ASSERT_TRUE(WaitFor([&] { return ProcessesOf(FInstalled).size() == 2; })) << DaemonLog();
     const test::TScreenshot shot = WaitForScreen([](const test::TScreenshot& s) { return IsRed(s.Pixel(s.Width / 2, s.Height / 2)); });
     ASSERT_GT(shot.Width, 0);
     // The frame, stretched over the daemon's window.
@@ -779,10 +822,26 @@ TEST_F(PlayerDaemonTest, TheDaemonRunsTheInstalledScreenSaverAndEndsItLeavingNot
     EXPECT_THAT(Entries(WorkFolder()), ::testing::Not(::testing::IsEmpty())); // the slide's picture
 
     ASSERT_EQ(RunTool("xscreensaver-command", {"-deactivate"}), 0);
-    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(FInstalled).empty(); })) << DaemonLog();
+    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(FInstalled).size() == 1; })) << DaemonLog(); // the settings
     EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
     EXPECT_FALSE(IsRed(Screenshot().Pixel(shot.Width / 2, shot.Height / 2)));
     EXPECT_THAT(DaemonLog(), ::testing::Not(HasSubstr("not launching hacks")));
+}
+
+// A damaged screensaver under the daemon says why on stderr (into the
+// daemon's log) and ends at once, with no box waiting under the daemon's
+// window.
+TEST_F(PlayerDaemonTest, ADamagedScreenSaverUnderTheDaemonEndsAtOnceWithItsMessage)
+{
+    const QString cut = CutScreenSaver(BuildScreenSaver(), "Damaged.scr");
+    ASSERT_NO_FATAL_FAILURE(InstallAndStartDaemon(cut));
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(RunTool("xscreensaver-command", {"-activate"}), 0) << DaemonLog();
+    ASSERT_TRUE(WaitFor([&] { return DaemonLog().find("exited abnormally") != std::string::npos; })) << DaemonLog();
+    EXPECT_THAT(DaemonLog(), HasSubstr("Damaged.scr) exited abnormally with status 1"));
+    EXPECT_THAT(DaemonLog(), HasSubstr("The screensaver data cannot be loaded."));
+    EXPECT_TRUE(ProcessesOf(FInstalled).empty());
 }
 
 } // namespace
