@@ -19,8 +19,9 @@
 #     targets), with the peak memory of each step (PROJECT_BENCH_MB=N
 #     changes the media size; 0 skips it);
 #  6. the player's start with a screensaver carrying about 100 MB of media,
-#     on an Xvfb of its own: from the start of the process to the first
-#     frame on the screen (the drawn pixel, polled) for the daemon's window
+#     on an Xvfb of its own: from the start of the process to the show's
+#     first picture on the screen (the first pixel that is not black,
+#     polled) for the daemon's window
 #     (--root) and the show window (/s), beside cp of the screensaver file
 #     and the same player with an empty show, with the peak memory of the
 #     running show (PLAYER_BENCH_MB=N changes the media size; 0 skips it);

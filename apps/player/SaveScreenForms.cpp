@@ -1,6 +1,5 @@
 #include "apps/player/SaveScreenForms.h"
 
-#include "apps/player/XWindows.h"
 #include "core/graphics/ScreenModes.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Clock.h"
@@ -26,7 +25,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -320,42 +318,25 @@ bool TfrmSaveScreen::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- TfrmPreview
 
-TfrmPreview::TfrmPreview(const TScreenSaverInfo& Info, const TScreenSaverProject* Project, std::uint32_t Parent)
-    : TfrmBaseSaveScreen(Info, Project), FParent(Parent)
+TfrmPreview::TfrmPreview(const TScreenSaverInfo& Info, const TScreenSaverProject* Project)
+    : TfrmBaseSaveScreen(Info, Project)
 {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("SCREENSAVER_PREVIEW"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Window);
+    setFocusPolicy(Qt::StrongFocus);
     if (Animation) {
         Animation->SetMoviesDisabled(true);
         Animation->SetAudioDisabled(true);
     }
-    if (!FParent)
-        resize(320, 240);
-}
-
-void TfrmPreview::SetParentWindow()
-{
-    if (!FParent || FForeign)
-        return;
-    FForeign = QWindow::fromWinId(FParent);
-    if (!FForeign)
-        return;
-    winId(); // the native window must exist before it moves into the foreign one
-    windowHandle()->setParent(FForeign);
-}
-
-void TfrmPreview::FitToParent()
-{
-    int w = 0, h = 0;
-    if (FParent && ForeignWindowSize(FParent, w, h) && (w != width() || h != height() || pos() != QPoint(0, 0)))
-        setGeometry(0, 0, w, h);
+    QRect frame(0, 0, 320, 240);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        frame.moveCenter(screen->availableGeometry().center());
+    setGeometry(frame);
 }
 
 void TfrmPreview::showEvent(QShowEvent* event)
 {
-    SetParentWindow();
-    FitToParent();
     LayoutAnimation();
     if (Animation) {
         try {
@@ -368,21 +349,23 @@ void TfrmPreview::showEvent(QShowEvent* event)
     TfrmBaseSaveScreen::showEvent(event);
 }
 
+void TfrmPreview::resizeEvent(QResizeEvent* event)
+{
+    TfrmBaseSaveScreen::resizeEvent(event);
+    LayoutAnimation();
+}
+
+void TfrmPreview::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        TfrmBaseSaveScreen::keyPressEvent(event);
+}
+
 void TfrmPreview::tmrStartTimer()
 {
-    // The preview ticks on the timer; it follows its parent's size and ends
-    // with it.
-    if (FParent) {
-        int w = 0, h = 0;
-        if (!ForeignWindowSize(FParent, w, h)) {
-            Terminate();
-            return;
-        }
-        if (w != width() || h != height()) {
-            setGeometry(0, 0, w, h);
-            LayoutAnimation();
-        }
-    }
+    // The preview ticks on the timer.
     if (Animation)
         Animation->Tick();
 }

@@ -3,23 +3,20 @@
 //
 // TfrmBaseSaveScreen is a black frameless window holding the animation
 // control; TfrmSaveScreen is the full-screen show that ends on input,
-// TfrmPreview plays inside a foreign window (the preview of the display
-// settings, or the window the screensaver daemon names) on 20 ms ticks
-// without movies and sound.
+// TfrmPreview is the preview asked for without a window to play in: an
+// ordinary small window, on 20 ms ticks without movies and sound. A preview
+// inside a foreign window is drawn by the X host (XWindows.h).
 
 #include "apps/player/ScreenSaverUtils.h"
 
 #include <QDialog>
 #include <QWidget>
 
-#include <cstdint>
-
 class QEventLoop;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
-class QWindow;
 
 namespace nocteva {
 
@@ -95,21 +92,16 @@ private:
 
 class TfrmPreview : public TfrmBaseSaveScreen {
 public:
-    // Parent is the foreign window to play in; 0 gives a small window of
-    // its own.
-    TfrmPreview(const TScreenSaverInfo& Info, const TScreenSaverProject* Project, std::uint32_t Parent);
-
-    void SetParentWindow();
-    void FitToParent();
+    // A window with a title bar in the middle of the screen; Escape or
+    // closing it ends the preview.
+    TfrmPreview(const TScreenSaverInfo& Info, const TScreenSaverProject* Project);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void tmrStartTimer() override;
-
-private:
-    std::uint32_t FParent;
-    QWindow* FForeign = nullptr;
 };
 
 class TfrmWebLink : public QDialog {

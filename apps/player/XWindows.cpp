@@ -2,6 +2,7 @@
 
 #include "apps/player/ScreenSaverUtils.h"
 #include "core/graphics/DIBRaster.h"
+#include "core/model/ScreenSaverModel.h"
 #include "core/platform/Clock.h"
 #include "core/playback/ShowPlayer.h"
 
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -53,21 +55,6 @@ Display* XDisplay()
 
 } // namespace
 
-bool ForeignWindowSize(std::uint32_t window, int& width, int& height)
-{
-    Display* display = XDisplay();
-    if (!display || !window)
-        return false;
-    GXError = 0;
-    XWindowAttributes attributes{};
-    const bool ok = XGetWindowAttributes(display, window, &attributes) != 0 && GXError == 0;
-    if (!ok)
-        return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
-}
-
 std::uint32_t DaemonWindow()
 {
     Display* display = XDisplay();
@@ -104,7 +91,11 @@ bool TXScreenHost::Start(std::string& error)
         error = "no X11 display to draw on";
         return false;
     }
+    // Told when the window goes, changes its size or shows again what was
+    // hidden; selected before the window is looked at, so that nothing
+    // happens unseen in between.
     GXError = 0;
+    XSelectInput(FX->Connection, FWindow, StructureNotifyMask | ExposureMask);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(FX->Connection, FWindow, &attributes) || GXError) {
         error = "there is no window " + std::to_string(FWindow) + " to draw into";
@@ -119,6 +110,8 @@ bool TXScreenHost::Start(std::string& error)
     }
     FX->WindowVisual = visual;
     FX->Depth = attributes.depth;
+    FWidth = attributes.width;
+    FHeight = attributes.height;
     FX->Context = XCreateGC(FX->Connection, FWindow, 0, nullptr);
     try {
         FPlayer->Start();
@@ -126,38 +119,73 @@ bool TXScreenHost::Start(std::string& error)
     } catch (const std::exception&) {
         // No sequences: the window is painted black once.
     }
-    Paint();
+    Paint(true);
     FTimer->start(0);
     return true;
 }
 
-bool TXScreenHost::Paint()
+bool TXScreenHost::HandleEvents()
 {
-    int width = 0, height = 0;
-    if (!ForeignWindowSize(FWindow, width, height))
-        return false;
-    if (width <= 0 || height <= 0)
+    Display* display = FX->Connection;
+    bool alive = true;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case DestroyNotify:
+            if (event.xdestroywindow.window == FWindow)
+                alive = false;
+            break;
+        case ConfigureNotify:
+            if (event.xconfigure.window == FWindow &&
+                (event.xconfigure.width != FWidth || event.xconfigure.height != FHeight)) {
+                FWidth = event.xconfigure.width;
+                FHeight = event.xconfigure.height;
+                FPaintWhole = true;
+            }
+            break;
+        case Expose: FPaintWhole = true; break;
+        default: break;
+        }
+    }
+    // A request about the window failed: it went before we heard of it.
+    return alive && GXError != BadWindow && GXError != BadDrawable;
+}
+
+bool TXScreenHost::Paint(bool Whole)
+{
+    if (FWidth <= 0 || FHeight <= 0)
         return true;
-    if (FImage.width() != width || FImage.height() != height || !FX->Image) {
+    if (FImage.width() != FWidth || FImage.height() != FHeight || !FX->Image) {
         FX->FreeImage();
-        FImage = QImage(width, height, QImage::Format_RGB32);
+        FImage = QImage(FWidth, FHeight, QImage::Format_RGB32);
         FImage.fill(Qt::black);
         FX->Image = XCreateImage(FX->Connection, FX->WindowVisual, static_cast<unsigned>(FX->Depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(FImage.bits()), static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), 32, static_cast<int>(FImage.bytesPerLine()));
+                                 reinterpret_cast<char*>(FImage.bits()), static_cast<unsigned>(FWidth),
+                                 static_cast<unsigned>(FHeight), 32, static_cast<int>(FImage.bytesPerLine()));
         if (!FX->Image)
             return true;
         FX->Image->byte_order = LSBFirst; // QImage's RGB32 in memory, on this machine
+        Whole = true;
     }
+    // As the show window lays out its animation: centred at its own size,
+    // or stretched over the window.
     const TDIBRaster& raster = FPlayer->Raster();
+    TAnimationRect r = LayoutAnimationRect(raster.Width(), raster.Height(), FUseStandardResolution,
+                                           FInterpolateToFullscreen, FWidth, FHeight);
+    r.Width = std::max(r.Width, 1);
+    r.Height = std::max(r.Height, 1);
     if (raster.Width() > 0 && raster.Height() > 0)
-        raster.StretchPaintTo(FImage, 0, 0, width, height, 0, 0, raster.Width(), raster.Height(),
+        raster.StretchPaintTo(FImage, r.Left, r.Top, r.Width, r.Height, 0, 0, raster.Width(), raster.Height(),
                               TStretchMode::smColorOnColor);
+    if (Whole)
+        r = {0, 0, FWidth, FHeight};
     GXError = 0;
-    XPutImage(FX->Connection, FWindow, FX->Context, FX->Image, 0, 0, 0, 0, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
+    XPutImage(FX->Connection, FWindow, FX->Context, FX->Image, r.Left, r.Top, r.Left, r.Top,
+              static_cast<unsigned>(r.Width), static_cast<unsigned>(r.Height));
     XSync(FX->Connection, False);
-    return GXError == 0;
+    FPaintWhole = false;
+    return GXError != BadWindow && GXError != BadDrawable;
 }
 
 void TXScreenHost::Stop()
@@ -175,11 +203,6 @@ void TXScreenHost::Stop()
 
 #else
 
-bool ForeignWindowSize(std::uint32_t, int&, int&)
-{
-    return false;
-}
-
 std::uint32_t DaemonWindow()
 {
     return 0;
@@ -193,7 +216,12 @@ bool TXScreenHost::Start(std::string& error)
     return false;
 }
 
-bool TXScreenHost::Paint()
+bool TXScreenHost::HandleEvents()
+{
+    return false;
+}
+
+bool TXScreenHost::Paint(bool)
 {
     return false;
 }
@@ -205,9 +233,11 @@ void TXScreenHost::Stop()
 
 #endif
 
-TXScreenHost::TXScreenHost(const TScreenSaverProject& Project, std::uint32_t WindowId)
-    : FX(std::make_unique<TX>()), FPlayer(std::make_unique<TShowPlayer>()), FWindow(WindowId),
-      FTimer(new QTimer(this))
+TXScreenHost::TXScreenHost(const TScreenSaverProject& Project, const TScreenSaverUserProperties& User,
+                           std::uint32_t WindowId)
+    : FX(std::make_unique<TX>()), FPlayer(std::make_unique<TShowPlayer>()),
+      FUseStandardResolution(User.UseStandardResolution), FInterpolateToFullscreen(User.InterpolateToFullscreen),
+      FWindow(WindowId), FTimer(new QTimer(this))
 {
     FPlayer->SetAudioDisabled(true);
     FPlayer->SetMoviesDisabled(true);
@@ -224,8 +254,14 @@ TXScreenHost::~TXScreenHost()
 
 void TXScreenHost::Frame()
 {
-    int width = 0, height = 0;
-    const bool alive = FStarted ? !FPlayer->Tick() || Paint() : ForeignWindowSize(FWindow, width, height);
+    bool alive = HandleEvents();
+    if (alive) {
+        // Only a frame that changed is put on the screen; a still page is
+        // painted again only when the X server lost it.
+        const bool changed = FStarted && FPlayer->Tick();
+        if (changed || FPaintWhole)
+            alive = Paint(FPaintWhole);
+    }
     if (!alive) {
         // The window is gone: so is the show.
         Stop();

@@ -17,6 +17,7 @@
 #include "core/translation/MessageRoutines.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -31,13 +32,11 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace nocteva {
 namespace {
-
-const char* const kApplicationTitle = "Roduda Vodor Odurazo";
 
 // ---- terminating signals
 //
@@ -87,21 +86,28 @@ void InstallSignalHandlers()
 
 // ---- one player per user and display
 
-// Where the instance's socket lives: the user's runtime folder when there is
-// one (only the user can reach it), else the temporary folder.
+// The instance's socket: a name in the abstract namespace, so no folder and
+// no length of TMPDIR or of the runtime folder can keep it from working (a
+// socket path holds at most 107 bytes), and nothing is left behind. Such a
+// name is open to every user, so each side checks that the other is run by
+// this user before it believes it.
 QString InstanceSocketName()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (folder.isEmpty() || ::stat(folder.toLocal8Bit().constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::getuid())
-        folder = QString::fromStdString(TempFolder());
-    QString display = qEnvironmentVariable("DISPLAY", QStringLiteral("default"));
-    for (QChar& c : display)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('.'))
-            c = QLatin1Char('_');
-    return folder + QLatin1Char('/') + QLatin1String(kApplicationTitle) + QLatin1Char('.') +
-           QString::number(::getuid()) + QLatin1Char('.') + display;
+    const QByteArray display = qgetenv("DISPLAY").isEmpty() ? QByteArrayLiteral("default") : qgetenv("DISPLAY");
+    // A display name may be long (a host name): its hash keeps the name short.
+    const QByteArray hash = QCryptographicHash::hash(display, QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("nocteva-player.%1.%2").arg(::getuid()).arg(QLatin1String(hash));
+}
+
+// Whether the process at the other end of the connected socket is run by
+// this user.
+bool PeerIsThisUser(qintptr descriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return descriptor >= 0 &&
+           ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
 }
 
 class TSingleInstance {
@@ -113,18 +119,23 @@ public:
         const QString name = InstanceSocketName();
         if (AskRunningToRaise(name))
             return false;
-        FServer.setSocketOptions(QLocalServer::UserAccessOption);
+        FServer.setSocketOptions(QLocalServer::AbstractNamespaceOption);
         if (!FServer.listen(name)) {
-            // Left behind by a player that did not end normally, or just taken.
+            // Just taken by a player that started at the same moment?
             if (AskRunningToRaise(name))
                 return false;
-            QLocalServer::removeServer(name);
-            FServer.listen(name); // without it the player still plays
+            // Without it the player still plays, but a second one would too.
+            std::fprintf(stderr, "ScreenSaver: cannot listen on the instance socket \"%s\": %s\n",
+                         name.toLocal8Bit().constData(), FServer.errorString().toLocal8Bit().constData());
+            return true;
         }
         QObject::connect(&FServer, &QLocalServer::newConnection, [this, onRaise] {
             while (QLocalSocket* socket = FServer.nextPendingConnection()) {
                 QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                onRaise();
+                if (PeerIsThisUser(socket->socketDescriptor()))
+                    onRaise();
+                else
+                    socket->abort();
             }
         });
         return true;
@@ -134,9 +145,15 @@ private:
     static bool AskRunningToRaise(const QString& name)
     {
         QLocalSocket socket;
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(name);
         if (!socket.waitForConnected(1000))
             return false;
+        if (!PeerIsThisUser(socket.socketDescriptor())) {
+            std::fprintf(stderr, "ScreenSaver: the instance socket \"%s\" belongs to another user; ignored\n",
+                         name.toLocal8Bit().constData());
+            return false;
+        }
         socket.write("raise\n");
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
@@ -175,11 +192,21 @@ int RunPlayer(int& argc, char** argv)
     TFloatingPointUnit::SetRounding(3);
 
     QApplication app(argc, argv);
+    // Window titles are the windows' own: without a display name the toolkit
+    // appends nothing to them.
     QApplication::setApplicationName(QStringLiteral("ScreenSaver"));
-    QApplication::setApplicationDisplayName(QLatin1String(kApplicationTitle));
+
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    const TSaverCommandLine commandLine = ParseSaverCommandLine(args);
+    // The daemon's modes and the preview run where nobody may be there to
+    // answer a box (or it would wait hidden under the daemon's window):
+    // every message goes to stderr.
+    const bool daemonMode = commandLine.Host != TSaverHost::Classic || commandLine.SaverMode == smPreview;
     const QString platform = QGuiApplication::platformName();
     const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-    if (headless)
+    if (headless || daemonMode)
         ReportMessagesOnStderr();
     InitializeTranslation();
 
@@ -195,11 +222,6 @@ int RunPlayer(int& argc, char** argv)
         QCoreApplication::exit(0);
     });
 
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    const TSaverCommandLine commandLine = ParseSaverCommandLine(args);
-
     if (commandLine.SaverMode == smChangePassword) {
         // The password of the old systems' screensavers has no counterpart
         // here: the daemon locks the screen with the user's own password.
@@ -207,9 +229,12 @@ int RunPlayer(int& argc, char** argv)
         return 1;
     }
 
+    // One show or configuration dialog per user and display. The daemon's
+    // modes and the preview never hand over: the daemon starts one player
+    // per monitor, and a dialog or a show must not keep them from drawing.
     QWidget* mainWindow = nullptr;
     TSingleInstance instance;
-    if (!headless && !instance.Acquire([&mainWindow] {
+    if (!headless && !daemonMode && !instance.Acquire([&mainWindow] {
             if (mainWindow) {
                 mainWindow->raise();
                 mainWindow->activateWindow();
@@ -249,11 +274,18 @@ int RunPlayer(int& argc, char** argv)
         return result;
     }
 
-    if (commandLine.Host == TSaverHost::Root) {
-        TXScreenHost host(*project, DaemonWindow());
+    // Into a window of someone else's: the daemon's (-root), the one named
+    // (-window-id ID) or the preview's parent (/p ID). The show ends when
+    // that window goes.
+    const std::uint32_t hostWindow = commandLine.Host == TSaverHost::Root ? DaemonWindow() : commandLine.ParentWindow;
+    if (commandLine.Host != TSaverHost::Classic || hostWindow != 0) {
+        const char* const mode = commandLine.Host == TSaverHost::Root       ? "-root"
+                                 : commandLine.Host == TSaverHost::WindowId ? "-window-id"
+                                                                            : "/p";
         std::string error;
+        TXScreenHost host(*project, info->UserProperties(), hostWindow);
         if (!host.Start(error)) {
-            ShowError("ScreenSaver -root: " + error);
+            ShowError(std::string("ScreenSaver ") + mode + ": " + error);
             return 1;
         }
         terminate = [&host] { host.Stop(); };
@@ -268,7 +300,8 @@ int RunPlayer(int& argc, char** argv)
         return app.exec();
     }
 
-    TfrmPreview form(*info, project.get(), commandLine.ParentWindow);
+    // The preview without a window to play in: a window of its own.
+    TfrmPreview form(*info, project.get());
     mainWindow = &form;
     terminate = [&form] { form.Terminate(); };
     form.show();

@@ -1,16 +1,18 @@
 // The player's start with a screensaver carrying about 100 MB of media: from
-// the start of the process to its first frame on the screen, beside cp of
-// the same screensaver file and the same player with an empty show, and the
-// peak memory of the running show. Each run is a process of its own on an
-// Xvfb of the benchmark's own.
+// the start of the process to the first picture of the show on the screen,
+// beside cp of the same screensaver file and the same player with an empty
+// show, and the peak memory of the running show. Each run is a process of
+// its own on an Xvfb of the benchmark's own.
 //
 //   player_start_bench [--media-mb N] [--dir DIR] [--repeat N] [--keep]
 //
-// "On the screen" is read from the screen itself: the show's first slide is
-// red, and the benchmark polls the pixel in the middle of the screen (one
-// 1 x 1 image request every half millisecond) from the moment it starts the
-// player. The other slides carry the media (pictures of about 25 MB each),
-// so they are part of the file and of the player's start, but not drawn.
+// "On the screen" is read from the screen itself: the benchmark polls the
+// pixel in the middle of the screen (one 1 x 1 image request every half
+// millisecond) from the moment it starts the player until it is no longer
+// black. The window or frame the player shows before its first picture is
+// black, so this is the first slide's picture: in the large show one of the
+// pictures that carry the media (about 25 MB each, bright noise), in the
+// empty show a red 640 x 480 picture.
 // Peak memory is the process's VmHWM, read after the show ran for a second.
 // --keep leaves the folder with the screensaver files.
 
@@ -59,30 +61,32 @@ double Since(TClock::time_point start)
     return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
-// A show of one red 640 x 480 slide, then one slide per picture of MEDIA.
-void BuildShow(const fs::path& dir, const std::string& name, const std::vector<fs::path>& media)
+// A show of one slide per picture of MEDIA; without media, of one red
+// 640 x 480 slide.
+void BuildShow(const fs::path& dir, const std::string& name, std::vector<fs::path> media)
 {
-    const fs::path red = dir / "red.png";
-    if (!fs::exists(red)) {
+    if (media.empty()) {
+        const fs::path red = dir / "red.png";
         QImage image(640, 480, QImage::Format_RGB32);
         image.fill(QColor(255, 0, 0));
         image.save(QString::fromStdString(red.string()));
+        media.push_back(red);
     }
     TScreenSaverProject project;
     project.SetName(name);
     project.SetFolder(dir.string());
     project.ScreenSaverInfo().Resolution = TScreenResolution::sr640x480;
-    for (std::size_t i = 0; i <= media.size(); ++i) {
+    for (std::size_t i = 0; i < media.size(); ++i) {
         auto slide = std::make_unique<TSlideSequence>();
-        slide->MediaID = project.MediaManager().AddMedia(i == 0 ? red.string() : media[i - 1].string(),
-                                                         TMediaType::mtImage);
+        slide->MediaID = project.MediaManager().AddMedia(media[i].string(), TMediaType::mtImage);
         slide->SetDuration(600000);
         project.InsertSequence(static_cast<int>(i) - 1, std::move(slide)); // after the one before
     }
     BuildScreenSaver(project, (dir / (name + ".scr")).string());
 }
 
-// Noise pictures of about BYTES each (uncompressed, so the file is that large).
+// Noise pictures of about BYTES each (uncompressed, so the file is that
+// large), bright everywhere, so the first picture is told from black.
 std::vector<fs::path> MakePictures(const fs::path& dir, int count, std::size_t bytes)
 {
     std::mt19937 random(2026);
@@ -93,7 +97,7 @@ std::vector<fs::path> MakePictures(const fs::path& dir, int count, std::size_t b
         for (int y = 0; y < side; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
             for (int x = 0; x < side * 3 / 4; ++x)
-                line[x] = random();
+                line[x] = random() | 0x80808080u;
         }
         pictures.push_back(dir / ("picture" + std::to_string(i) + ".bmp"));
         image.save(QString::fromStdString(pictures.back().string()));
@@ -124,7 +128,7 @@ long PeakKiB(pid_t pid)
 }
 
 struct TRun {
-    double Seconds = -1; // negative: no frame within 10 s
+    double Seconds = -1; // negative: no picture within 10 s
     long PeakKiB = 0;
 };
 
@@ -154,14 +158,15 @@ public:
         XSync(FDisplay, False);
     }
 
-    bool MiddleIsRed()
+    // The first picture is on the screen.
+    bool MiddleIsLit()
     {
         XImage* image = XGetImage(FDisplay, FRoot, FX, FY, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return false;
         const unsigned long pixel = XGetPixel(image, 0, 0);
         XDestroyImage(image);
-        return ((pixel >> 16) & 0xFF) > 0xE0 && ((pixel >> 8) & 0xFF) < 0x20 && (pixel & 0xFF) < 0x20;
+        return ((pixel >> 16) & 0xFF) > 0x20 || ((pixel >> 8) & 0xFF) > 0x20 || (pixel & 0xFF) > 0x20;
     }
 
 private:
@@ -170,7 +175,7 @@ private:
     int FX = 0, FY = 0;
 };
 
-// One start of the player: the time to its first frame and its peak memory.
+// One start of the player: the time to its first picture and its peak memory.
 TRun RunPlayer(TScreen& screen, const fs::path& scr, const std::string& mode)
 {
     screen.Clear();
@@ -181,7 +186,7 @@ TRun RunPlayer(TScreen& screen, const fs::path& scr, const std::string& mode)
     if (pid < 0)
         return run;
     while (Since(start) < 10) {
-        if (screen.MiddleIsRed()) {
+        if (screen.MiddleIsLit()) {
             run.Seconds = Since(start);
             break;
         }
@@ -295,7 +300,7 @@ int main(int argc, char** argv)
             const TRun e = RunPlayer(screen, emptyScr, mode);
             const TRun m = RunPlayer(screen, mediaScr, mode);
             if (e.Seconds < 0 || m.Seconds < 0) {
-                std::fprintf(stderr, "player_start_bench: no first frame with %s\n", mode.c_str());
+                std::fprintf(stderr, "player_start_bench: no first picture with %s\n", mode.c_str());
                 return 1;
             }
             empty.push_back(e.Seconds);
@@ -313,7 +318,7 @@ int main(int argc, char** argv)
                     mediaPeak / 1024.0, above, "<= 64");
         met = met && m <= 0.5 && ratio <= 1.5 && above <= 64;
     }
-    std::printf("\nTargets: first frame <= 0.5 s and <= 1.5 x (cp + the empty show's first frame); peak memory\n"
+    std::printf("\nTargets: first picture <= 0.5 s and <= 1.5 x (cp + the empty show's first picture); peak memory\n"
                 "at most 64 MB above the empty show's. %s\n",
                 met ? "All met." : "NOT all met.");
 

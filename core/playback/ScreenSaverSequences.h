@@ -66,6 +66,9 @@ public:
     // The engine's frame raster is shown after each frame unless the
     // sequence paints itself.
     virtual bool NeedsRepaint() const { return true; }
+    // True when every frame after the first draws the very picture the one
+    // before drew: the engine then leaves what is on screen alone.
+    virtual bool IsStill() const { return false; }
 
     // The working file of the project's media, "" when the project has none.
     std::string MediaFileName(std::int32_t mediaId) const;
@@ -140,6 +143,8 @@ public:
 
     TDIBRaster* SlideRaster() const { return FSlideRaster.get(); }
     TDIBRaster* PictureRaster() override;
+    // The composed page is copied unchanged onto every frame.
+    bool IsStill() const override { return true; }
 
 protected:
     void DoStart() override;
@@ -403,6 +408,8 @@ class TPauseSequence : public TScreenSaverSequence {
     NOCTEVA_REFLECTIVE_CLASS(TPauseSequence)
 public:
     TPauseSequence();
+    // It draws nothing: the frame before it stays.
+    bool IsStill() const override { return true; }
 };
 
 } // namespace nocteva

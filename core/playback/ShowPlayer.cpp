@@ -66,6 +66,7 @@ void TShowPlayer::Start()
 {
     FTimeline->Start();
     FLastFrameTime = CurrentTime();
+    FStillSequence = nullptr;
 }
 
 bool TShowPlayer::Tick()
@@ -77,12 +78,18 @@ bool TShowPlayer::Tick()
     if (now - FLastFrameTime <= 20)
         return false;
     FLastFrameTime = now;
+    ++FFrames;
+    const TSequence* drawing = FTimeline->Current();
+    const auto* drawingSequence = dynamic_cast<const TScreenSaverSequence*>(drawing);
+    // A still sequence that drew the last frame draws the same picture again.
+    const bool unchanged = drawing == FStillSequence;
     FTimeline->Frame();
+    FStillSequence = drawingSequence && drawingSequence->IsStill() ? drawing : nullptr;
     const TSequence* current = FTimeline->Current();
     const auto* screenSaverSequence = dynamic_cast<const TScreenSaverSequence*>(current);
     // A plain timed sequence has no picture of its own but still lives in
     // the raster; only a sequence that paints itself is left alone.
-    if (!current || (screenSaverSequence && !screenSaverSequence->NeedsRepaint()))
+    if (unchanged || !current || (screenSaverSequence && !screenSaverSequence->NeedsRepaint()))
         return false;
     ++FRepaintRequests;
     return true;
@@ -91,6 +98,7 @@ bool TShowPlayer::Tick()
 void TShowPlayer::StopAll()
 {
     FTimeline->Stop();
+    FStillSequence = nullptr;
     StopMovie();
     StopAudio(0);
     StopAudio(1);
@@ -99,6 +107,7 @@ void TShowPlayer::StopAll()
 void TShowPlayer::RestartCurrent()
 {
     FTimeline->RestartCurrent();
+    FStillSequence = nullptr;
 }
 
 // ---------------------------------------------------------------- media

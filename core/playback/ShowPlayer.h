@@ -108,10 +108,18 @@ public:
     TRasterPair& Rasters() { return FRasters; }
     TDIBRaster& Raster() const override { return FRasters.Raster(); }
     TDIBRaster* BackRaster() const override { return FRasters.BackRaster(); }
-    void SwapRasters() override { FRasters.SwapRasters(); }
+    void SwapRasters() override
+    {
+        FRasters.SwapRasters();
+        FStillSequence = nullptr;
+    }
     std::int32_t Width() const override { return FRasters.Width(); }
     std::int32_t Height() const override { return FRasters.Height(); }
-    void SetRasterSize(std::int32_t AWidth, std::int32_t AHeight) { FRasters.SetRasterSize(AWidth, AHeight); }
+    void SetRasterSize(std::int32_t AWidth, std::int32_t AHeight)
+    {
+        FRasters.SetRasterSize(AWidth, AHeight);
+        FStillSequence = nullptr;
+    }
     // The window the host shows the frame in; a size below 1 x 1 (as
     // before it is shown) stands for the raster's.
     void SetControlSize(std::int32_t AWidth, std::int32_t AHeight)
@@ -126,15 +134,19 @@ public:
     // Starts the first sequence; raises the list's index error when empty.
     void Start();
     // One frame when at least 21 ms passed since the last one. True when the
-    // frame raster is to be shown: a frame was computed and the current
-    // sequence does not paint itself (a movie paints its own panel).
+    // frame raster is to be shown: a frame was computed, it differs from the
+    // one before (a still sequence drawing its picture again changes
+    // nothing) and the current sequence does not paint itself (a movie
+    // paints its own panel).
     bool Tick();
     // Stops the current sequence, the movie and both audio channels.
     void StopAll();
     // Starts the current sequence again (a movie is laid out anew).
     void RestartCurrent();
     std::uint32_t LastFrameTime() const { return FLastFrameTime; }
-    // How often a computed frame asked for the raster to be shown.
+    // How many frames were computed, and how often one of them asked for
+    // the raster to be shown.
+    int Frames() const { return FFrames; }
     int RepaintRequests() const { return FRepaintRequests; }
 
     // ---- media: the host's players (none: nothing plays)
@@ -182,7 +194,10 @@ private:
     std::unique_ptr<TSequenceControler> FTimeline;
     TMediaSink* FSink = nullptr;
     std::uint32_t FLastFrameTime = 0;
+    int FFrames = 0;
     int FRepaintRequests = 0;
+    // The still sequence that drew the last frame: its next frame is the same.
+    const TSequence* FStillSequence = nullptr;
     TAudioChannel FSound, FMusic;
     std::string FMovieFile;
     bool FMovieOpen = false;

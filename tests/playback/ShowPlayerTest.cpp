@@ -8,6 +8,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/ShowPlayer.h"
+#include "core/playback/TransitionSequences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +75,7 @@ TEST_F(ShowPlayerTest, ComputesAtMostOneFramePer21Milliseconds)
 
     Player.Start();
     EXPECT_EQ(Player.LastFrameTime(), 1000u);
+    EXPECT_EQ(Player.Frames(), 0);
     struct {
         std::uint32_t Time;
         int Frames;
@@ -84,7 +86,7 @@ TEST_F(ShowPlayerTest, ComputesAtMostOneFramePer21Milliseconds)
     };
     for (const auto& step : steps) {
         TickAt(step.Time);
-        EXPECT_EQ(Player.RepaintRequests(), step.Frames) << "at " << step.Time;
+        EXPECT_EQ(Player.Frames(), step.Frames) << "at " << step.Time;
         EXPECT_EQ(Player.LastFrameTime(), step.LastFrame) << "at " << step.Time;
     }
 }
@@ -172,6 +174,48 @@ TEST_F(ShowPlayerTest, PlaysIntoItsOwnRasterWithoutAnyWindow)
     EXPECT_EQ(Player.Raster().Pixel(4, 3) & 0xFFFFFF, 0xFF0000u);   // the picture
     EXPECT_EQ(Player.Raster().Pixel(20, 20) & 0xFFFFFF, 0x0000FFu); // the page
     EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+}
+
+// A page that stands still is shown once, not on every frame: what moves
+// (a transition) is shown frame by frame, and a new sequence or a restart
+// shows again.
+TEST_F(ShowPlayerTest, OnlyFramesThatChangeAreShown)
+{
+    Project.ScreenSaverInfo().Resolution = TScreenResolution::sr640x480;
+    auto slide = std::make_unique<TSlideSequence>();
+    slide->MediaID = AddMedia("still-red.png", TMediaType::mtImage);
+    slide->SetDuration(1000);
+    Project.InsertSequence(-1, std::move(slide));
+    auto page = std::make_unique<TEmptyPageSequence>();
+    page->Color = 0x00FF0000;
+    page->SetDuration(1000);
+    TAlphaBlendSequence blend;
+    blend.SetDuration(210);
+    page->SetTransition(&blend);
+    Project.InsertSequence(0, std::move(page));
+    Player.FillFromProject(Project);
+    ASSERT_EQ(Player.Sequences().Count(), 3); // slide, blend, page
+    Player.Start();
+
+    // Every 21 ms from the start to the time; the frames shown meanwhile.
+    std::uint32_t time = 1000;
+    const auto shownUntil = [&](std::uint32_t until) {
+        const int before = Player.RepaintRequests();
+        for (; time + 21 <= until; time += 21)
+            TickAt(time + 21);
+        return Player.RepaintRequests() - before;
+    };
+    EXPECT_EQ(shownUntil(1990), 1); // the slide: its first frame only
+    EXPECT_EQ(Player.Frames(), 47);
+    EXPECT_EQ(shownUntil(2200), 9); // the slide's end state, then every frame of the blend
+    EXPECT_EQ(shownUntil(2500), 2); // the blend's end leads into the page, the page's first frame
+    ASSERT_EQ(Player.Timeline().CurrentIndex(), 2);
+    EXPECT_EQ(shownUntil(2990), 0);
+    Player.RestartCurrent();
+    EXPECT_EQ(shownUntil(3100), 1);
+    Player.StopAll();
+    Player.Start();
+    EXPECT_EQ(shownUntil(3400), 1);
 }
 
 // The host's players hear every decision; whether a kept file still plays is
