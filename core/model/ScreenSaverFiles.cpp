@@ -5,6 +5,7 @@
 #include "core/model/TempFiles.h"
 #include "core/model/XScreenSaverConfig.h"
 #include "core/persistence/StreamBagDump.h"
+#include "core/platform/Dialogs.h"
 #include "core/platform/Processes.h"
 #include "core/platform/StagedFile.h"
 #include "core/translation/MessageRoutines.h"
@@ -193,13 +194,18 @@ void ReportReadError()
 // gives false; a program file that cannot be opened is not this reporting's
 // business and escapes.
 template <class TRead>
-bool ReportingReadFailure(TRead read)
+bool ReportingReadFailure(const std::string& fileName, TRead read)
 {
     try {
         read();
         return true;
     } catch (const EFOpenError&) {
         throw;
+    } catch (const EEmptyShowError& e) {
+        // Not damage the user could mend by copying the file again: say what
+        // is wrong with which file.
+        ApplicationMessageBox(fileName + ": " + e.what(), TranslateText("msgTitleError"), mbOK | mbIconError);
+        return false;
     } catch (const std::exception&) {
         ReportReadError();
         return false;
@@ -311,6 +317,10 @@ void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TS
     LoadObject(info, data, fileName);
     if (project && !project->LoadProjectFromStream(data))
         throw EAppstreamError("\"" + fileName + "\" carries no " + project->ClassName() + " object");
+    // The builder makes no screensaver without a sequence, but a damaged file
+    // may read that way, and a show without one cannot start.
+    if (project && project->Sequences().Count() == 0)
+        throw EEmptyShowError(TranslateText("msgAtLeastOneSequence"));
 }
 
 std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fileName, TScreenSaverInfo& info)
@@ -324,7 +334,7 @@ bool ReadScreenSaverInfo(std::unique_ptr<TScreenSaverInfo>& info, const std::str
 {
     info.reset();
     auto newInfo = std::make_unique<TScreenSaverInfo>();
-    if (!ReportingReadFailure([&] { LoadScreenSaverFile(programFile, *newInfo, nullptr); }))
+    if (!ReportingReadFailure(programFile, [&] { LoadScreenSaverFile(programFile, *newInfo, nullptr); }))
         return false;
     info = std::move(newInfo);
     return true;
@@ -337,7 +347,7 @@ bool ReadScreenSaver(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TS
     project.reset();
     auto newInfo = std::make_unique<TScreenSaverInfo>();
     auto newProject = std::make_unique<TScreenSaverProject>();
-    if (!ReportingReadFailure([&] { LoadScreenSaverFile(programFile, *newInfo, newProject.get()); }))
+    if (!ReportingReadFailure(programFile, [&] { LoadScreenSaverFile(programFile, *newInfo, newProject.get()); }))
         return false;
     info = std::move(newInfo);
     project = std::move(newProject);
@@ -351,7 +361,7 @@ bool ReadInstallerInfo(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<
     stream.reset();
     auto newInfo = std::make_unique<TScreenSaverInfo>();
     std::unique_ptr<TApplicationDataStream> newStream;
-    if (!ReportingReadFailure([&] { newStream = LoadInstallerFile(programFile, *newInfo); }))
+    if (!ReportingReadFailure(programFile, [&] { newStream = LoadInstallerFile(programFile, *newInfo); }))
         return false;
     info = std::move(newInfo);
     stream = std::move(newStream);
