@@ -9,6 +9,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/SetupInstall.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/WorkingFiles.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/MessageRoutines.h"
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
 {
     using namespace nocteva;
     RegisterModelClasses();
+    // What killed programs left behind goes when any of them starts.
+    SweepWorkingFolders();
     const std::string program = ProgramName(argc > 0 ? argv[0] : "Ostrelle");
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--uninstall") == 0)
