@@ -85,8 +85,10 @@ TEST_F(CliTest, AStartSweepsWhatKilledProgramsLeftBehind)
     name.insert(name.size(), "9"); // the start time is the last part
     const std::filesystem::path left = own.parent_path() / name;
     std::filesystem::create_directories(left);
-    Write(QString::fromStdString((left / "SCR_MEDIA0000000000000001.png").string()), std::string(1000, 'x'));
-    ASSERT_TRUE(std::filesystem::exists(left));
+    QFile media(QString::fromStdString((left / "SCR_MEDIA0000000000000001.png").string()));
+    ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+    media.write(QByteArray(1000, 'x'));
+    media.close();
     const TRun help = RunCli({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(left));
