@@ -14,6 +14,7 @@
 #include "core/graphics/Processor.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/WorkingFiles.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/translation/Dictionary.h"
 
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     TFloatingPointUnit::SetPrecision(0);
     TFloatingPointUnit::SetRounding(3);
     RegisterAllClasses();
+    // What killed programs left behind goes when any of them starts.
+    SweepWorkingFolders();
 
     QApplication application(argc, argv);
     // The application title, which message boxes carry. Not as the display

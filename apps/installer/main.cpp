@@ -8,6 +8,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/SetupInstall.h"
 #include "core/platform/Dialogs.h"
+#include "core/platform/WorkingFiles.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/MessageRoutines.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv)
     // All classes: the carried screensaver is read in full before it is
     // installed, sequences and all.
     RegisterAllClasses();
+    // What killed programs left behind goes when any of them starts.
+    SweepWorkingFolders();
     const std::string program = ProgramName(argc > 0 ? argv[0] : "Ostrelle");
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--uninstall") == 0)

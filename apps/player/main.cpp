@@ -314,6 +314,8 @@ int RunPlayer(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     nocteva::InstallSignalHandlers();
+    // What killed programs left behind goes when any of them starts.
+    nocteva::SweepWorkingFolders();
     int result;
     try {
         result = nocteva::RunPlayer(argc, argv);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace nocteva {
 
@@ -122,7 +123,7 @@ TPoint MeasureText(const TFont& Font, const std::string& Text, std::uint32_t Ali
 }
 
 void RenderTextMask(TAlphaChannel& Mask, const TFont& Font, const std::string& Text, std::uint32_t Flags,
-                    std::int32_t LayoutWidth)
+                    std::int32_t LayoutWidth, TPoint Origin)
 {
     Mask.Fill(0);
     const int mw = Mask.Width(), mh = Mask.Height();
@@ -141,7 +142,7 @@ void RenderTextMask(TAlphaChannel& Mask, const TFont& Font, const std::string& T
     for (int y0 = 0; y0 < mh; y0 += piece.Height()) {
         for (int x0 = 0; x0 < mw; x0 += piece.Width()) {
             piece.Clear(0);
-            TPlatformRect r{-x0, -y0, LayoutWidth - x0, mh - y0};
+            TPlatformRect r{Origin.X - x0, Origin.Y - y0, Origin.X + LayoutWidth - x0, mh - y0};
             canvas->DrawText(Text, r, Flags & ~tfCalcRect);
             const int w = std::min(piece.Width(), mw - x0), h = std::min(piece.Height(), mh - y0);
             for (int y = 0; y < h; ++y) {
@@ -152,6 +153,45 @@ void RenderTextMask(TAlphaChannel& Mask, const TFont& Font, const std::string& T
             }
         }
     }
+}
+
+TTextInk RenderTextInk(const TFont& Font, const std::string& Text, std::uint32_t Flags, std::int32_t LayoutWidth,
+                       TPoint Box)
+{
+    TTextInk ink;
+    if (Box.X <= 0 || Box.Y <= 0)
+        return ink;
+    // Glyphs reach out of their box by less than a line's height; draw with
+    // that margin all round, then keep the box and the ink only.
+    const std::int32_t margin = std::max(MeasureText(Font, "Mj", tfLeft, 0).Y, 1);
+    TAlphaChannel drawn(Box.X + 2 * margin, Box.Y + 2 * margin);
+    RenderTextMask(drawn, Font, Text, Flags, LayoutWidth, TPoint{margin, margin});
+    TRect keep{margin, margin, margin + Box.X - 1, margin + Box.Y - 1};
+    for (int y = 0; y < drawn.Height(); ++y) {
+        const std::uint8_t* row = drawn.Data() + static_cast<std::size_t>(y) * drawn.Width();
+        const std::uint8_t* end = row + drawn.Width();
+        const std::uint8_t* first = std::find_if(row, end, [](std::uint8_t c) { return c != 0; });
+        if (first == end)
+            continue;
+        const std::uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(row),
+                                                [](std::uint8_t c) { return c != 0; })
+                                       .base() -
+                                   1;
+        keep.Left = std::min(keep.Left, static_cast<std::int32_t>(first - row));
+        keep.Right = std::max(keep.Right, static_cast<std::int32_t>(last - row));
+        keep.Top = std::min(keep.Top, y);
+        keep.Bottom = std::max(keep.Bottom, y);
+    }
+    // The mask may round its size up (to even numbers): what lies beyond
+    // KEEP is empty.
+    ink.Mask = std::make_unique<TAlphaChannel>(RectWidth(keep), RectHeight(keep));
+    ink.Mask->Fill(0);
+    for (int y = keep.Top; y <= keep.Bottom; ++y)
+        std::memcpy(ink.Mask->Data() + static_cast<std::size_t>(y - keep.Top) * ink.Mask->Width(),
+                    drawn.Data() + static_cast<std::size_t>(y) * drawn.Width() + keep.Left,
+                    static_cast<std::size_t>(RectWidth(keep)));
+    ink.Origin = TPoint{margin - keep.Left, margin - keep.Top};
+    return ink;
 }
 
 } // namespace nocteva

@@ -9,6 +9,7 @@
 #include "core/graphics/DIBRaster.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace nocteva {
@@ -28,11 +29,23 @@ void StampMask(TDIBRaster& Dest, const TAlphaChannel& Mask, std::int32_t X, std:
 // ---- drawing part (nocteva_graphics_drawing)
 
 // The coverage of Text drawn in Font with DrawText flags (alignment,
-// tfNoPrefix, ...) into the rectangle from (0, 0) LayoutWidth wide (lines
-// are aligned within that width) and as high as the mask; a mask of any
+// tfNoPrefix, ...) into the rectangle from Origin LayoutWidth wide (lines
+// are aligned within that width) down to the mask's bottom; a mask of any
 // size is drawn piecewise, so the toolkit never needs a surface of the whole
 // size. Everything outside the text is 0.
 void RenderTextMask(TAlphaChannel& Mask, const TFont& Font, const std::string& Text, std::uint32_t Flags,
-                    std::int32_t LayoutWidth);
+                    std::int32_t LayoutWidth, TPoint Origin = TPoint{});
+
+// Text drawn as RenderTextMask draws it into a box of Box.X x Box.Y, with
+// whatever of its glyphs reaches outside the box: an italic overhang, the
+// hook of a "j" left of the first letter. Text is drawn without clipping, so
+// the mask covers the box and all of that ink; Origin is where the box's
+// top-left corner lies in the mask. Mask is none when Box has no area.
+struct TTextInk {
+    std::unique_ptr<TAlphaChannel> Mask;
+    TPoint Origin;
+};
+TTextInk RenderTextInk(const TFont& Font, const std::string& Text, std::uint32_t Flags, std::int32_t LayoutWidth,
+                       TPoint Box);
 
 } // namespace nocteva

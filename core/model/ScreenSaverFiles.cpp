@@ -7,6 +7,7 @@
 #include "core/persistence/ByteFormatScanner.h"
 #include "core/persistence/ReadFailure.h"
 #include "core/persistence/StreamBagDump.h"
+#include "core/platform/Dialogs.h"
 #include "core/platform/Processes.h"
 #include "core/platform/StagedFile.h"
 #include "core/translation/MessageRoutines.h"
@@ -204,6 +205,13 @@ bool ReportingReadFailure(const std::string& programFile, TRead read)
         return true;
     } catch (const EFOpenError&) {
         throw;
+    } catch (const EEmptyShowError& e) {
+        // Not damage the user could mend by copying the file again: say what
+        // is wrong with which file.
+        const std::string line = OneLineText(programFile + ": " + e.what());
+        std::fprintf(stderr, "%s\n", line.c_str());
+        ApplicationMessageBox(line, TranslateText("msgTitleError"), mbOK | mbIconError);
+        return false;
     } catch (const std::exception& e) {
         std::string line;
         try {
@@ -327,6 +335,10 @@ void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TS
     LoadObject(info, data, fileName, "screensaver description");
     if (project && !project->LoadProjectFromStream(data))
         throw EAppstreamError("\"" + fileName + "\" carries no project");
+    // The builder makes no screensaver without a sequence, but a damaged file
+    // may read that way, and a show without one cannot start.
+    if (project && project->Sequences().Count() == 0)
+        throw EEmptyShowError(TranslateText("msgAtLeastOneSequence"));
 }
 
 std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fileName, TScreenSaverInfo& info)

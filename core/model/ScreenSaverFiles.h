@@ -20,6 +20,13 @@ class TScreenSaverInfo;
 class TStream;
 class TScreenSaverProject;
 
+// A screensaver whose project holds no sequence: it reads, but there is no
+// show to play.
+class EEmptyShowError : public EAppstreamError {
+public:
+    using EAppstreamError::EAppstreamError;
+};
+
 // What a file of this product is, told by its bytes (never by its name): a
 // project (byte-format data from the first byte), a screensaver file (a
 // program carrying the description and the project) or a setup program (a
@@ -78,6 +85,8 @@ void BuildSetupFromProject(const TScreenSaverProject& project, const std::string
 // file. Failures are exceptions: EFOpenError for a file that cannot be
 // opened, EAppstreamError or the property bag's error for missing or
 // damaged data.
+// A project without sequences is refused with EEmptyShowError (the builder's
+// message).
 void LoadScreenSaverFile(const std::string& fileName, TScreenSaverInfo& info, TScreenSaverProject* project);
 // Reads the description from a setup program; the stream returned stands
 // behind it, where the screensaver file's bytes begin.
@@ -85,7 +94,8 @@ std::unique_ptr<TApplicationDataStream> LoadInstallerFile(const std::string& fil
 
 // The player's and the installer's reads of their own program file. Missing
 // or damaged data is reported with "msgScreenSaverReadError" under
-// "msgTitleError"; the result is then false and the objects are none. A
+// "msgTitleError", a show without sequences with the file's name and the
+// builder's message; the result is then false and the objects are none. A
 // program file that cannot be opened at all fails with EFOpenError.
 bool ReadScreenSaverInfo(std::unique_ptr<TScreenSaverInfo>& info, const std::string& programFile = ProgramFileName());
 bool ReadScreenSaver(std::unique_ptr<TScreenSaverInfo>& info, std::unique_ptr<TScreenSaverProject>& project,

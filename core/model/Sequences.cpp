@@ -123,11 +123,15 @@ TSequenceControler::~TSequenceControler() = default;
 
 void TSequenceControler::SetCurrentIndex(std::int32_t index)
 {
+    // An index the list does not hold raises before anything changes, so
+    // the timeline never points past its list (a Start on an empty list
+    // would otherwise leave index 0 behind for every later Stop to trip on).
+    TSequence* next = index >= 0 ? FSequences->Items(index) : nullptr;
     if (FCurrentIndex >= 0)
         FSequences->Items(FCurrentIndex)->Stop();
     FCurrentIndex = index;
-    if (index >= 0)
-        FSequences->Items(index)->Start();
+    if (next)
+        next->Start();
 }
 
 void TSequenceControler::First()

@@ -64,7 +64,7 @@ std::string CreateUniqueFileIn(const std::string& folder, const std::string& pre
 
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& extension, int* openHandle)
 {
-    return CreateUniqueFileIn(TempFolder(), prefix, extension, 0600, openHandle);
+    return CreateUniqueFileIn(WorkingFolder(), prefix, extension, 0600, openHandle);
 }
 
 // ---------------------------------------------------------------- TTempFile

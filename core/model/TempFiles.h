@@ -1,15 +1,15 @@
 #pragma once
-// Working files in the temporary folder: unique names, and removal when their
-// owner goes — also when the process is ended by SIGTERM, SIGINT or SIGHUP
+// Working files in the process's working folder: unique names, and removal
+// when their owner goes — also when the process is ended by SIGTERM, SIGINT or SIGHUP
 // (a screensaver on this platform is normally ended by a signal).
 
-#include "core/platform/WorkingFiles.h" // TempFolder and the cleanup on signals
+#include "core/platform/WorkingFiles.h" // WorkingFolder and the cleanup on signals
 
 #include <string>
 
 namespace nocteva {
 
-// A new file in the temporary folder named prefix + 16 upper-case hex digits
+// A new file in the process's working folder named prefix + 16 upper-case hex digits
 // + "." + extension. The digits start at the bit pattern of the current
 // date-time value and count up until the name is free; the file is created
 // (empty) so that no one else can take the name.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace nocteva {
 
@@ -72,9 +75,13 @@ namespace {
 // calls, so the paths live in a fixed table of atomic pointers.
 // Each path carries the process that registered it: a child made by fork()
 // inherits the table but must not remove its parent's files.
+// What the handler does with a path: unlink it, remove the folder with its
+// contents, or remove the folder only when it is empty (the user's working
+// folder, which other processes may be using).
+enum TSlotKind : char { skFile, skFolder, skFolderIfEmpty };
 struct TSlotPath {
     pid_t Owner;
-    bool Folder;
+    TSlotKind Kind;
     char Path[1];
 };
 constexpr std::size_t kSlots = 8192;
@@ -153,14 +160,19 @@ void RemoveFolder(const char* path)
 void RemoveAllRegistered()
 {
     const pid_t self = ::getpid();
-    for (auto& slot : gSlots) {
-        TSlotPath* p = slot.load(std::memory_order_acquire);
-        if (!p || p->Owner != self)
-            continue;
-        if (p->Folder)
-            RemoveFolder(p->Path);
-        else
-            ::unlink(p->Path);
+    // Folders that go only when empty come last, after what was in them.
+    for (TSlotKind pass : {skFile, skFolderIfEmpty}) {
+        for (auto& slot : gSlots) {
+            TSlotPath* p = slot.load(std::memory_order_acquire);
+            if (!p || p->Owner != self || (p->Kind == skFolderIfEmpty) != (pass == skFolderIfEmpty))
+                continue;
+            if (p->Kind == skFolder)
+                RemoveFolder(p->Path);
+            else if (p->Kind == skFolderIfEmpty)
+                ::rmdir(p->Path);
+            else
+                ::unlink(p->Path);
+        }
     }
 }
 
@@ -202,7 +214,7 @@ void InstallHandlers()
     }
 }
 
-void Register(const std::string& path, bool folder)
+void Register(const std::string& path, TSlotKind kind)
 {
     std::call_once(gInstallOnce, InstallHandlers);
     std::lock_guard lock(gSlotsMutex);
@@ -212,7 +224,7 @@ void Register(const std::string& path, bool folder)
             if (!entry)
                 return;
             entry->Owner = CurrentProcess();
-            entry->Folder = folder;
+            entry->Kind = kind;
             std::memcpy(entry->Path, path.c_str(), path.size() + 1);
             slot.store(entry, std::memory_order_release);
             return;
@@ -238,7 +250,7 @@ void Unregister(const std::string& path)
 
 void RegisterTempFileForCleanup(const std::string& path)
 {
-    Register(path, false);
+    Register(path, skFile);
 }
 
 void UnregisterTempFileForCleanup(const std::string& path)
@@ -248,12 +260,262 @@ void UnregisterTempFileForCleanup(const std::string& path)
 
 void RegisterTempFolderForCleanup(const std::string& path)
 {
-    Register(path, true);
+    Register(path, skFolder);
 }
 
 void UnregisterTempFolderForCleanup(const std::string& path)
 {
     Unregister(path);
+}
+
+// ---------------------------------------------------------------- working folders
+
+namespace {
+
+std::string ReadSmallFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool AllOf(const std::string& text, const char* characters)
+{
+    return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
+}
+
+// What tells a process from every other one that ever ran on this machine:
+// the boot, the process namespace (ids of another namespace mean other
+// processes), the id and the start time (an id is reused, not with the same
+// start). Parts that cannot be read are empty.
+struct TProcessIdentity {
+    std::string Boot, Namespace, Id, Start;
+};
+
+std::string BootOfThisMachine()
+{
+    std::string boot;
+    for (char c : ReadSmallFile("/proc/sys/kernel/random/boot_id"))
+        if (std::isxdigit(static_cast<unsigned char>(c)) && boot.size() < 12)
+            boot += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return boot;
+}
+
+std::string NamespaceOfThisProcess()
+{
+    char link[64] = {};
+    if (::readlink("/proc/self/ns/pid", link, sizeof link - 1) <= 0)
+        return {};
+    std::string digits;
+    for (const char* c = link; *c; ++c)
+        if (*c >= '0' && *c <= '9')
+            digits += *c;
+    return digits;
+}
+
+// Field 22 of the process's stat line, counted behind the name in brackets
+// (which may hold blanks and brackets of its own); empty when there is no
+// such process.
+std::string StartOfProcess(const std::string& id)
+{
+    const std::string stat = ReadSmallFile("/proc/" + id + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::size_t at = close + 1;
+    for (int field = 3; field <= 22; ++field) {
+        const std::size_t begin = stat.find_first_not_of(' ', at);
+        if (begin == std::string::npos)
+            return {};
+        at = stat.find(' ', begin);
+        if (field == 22)
+            return stat.substr(begin, at == std::string::npos ? std::string::npos : at - begin);
+    }
+    return {};
+}
+
+TProcessIdentity ThisProcess()
+{
+    const std::string id = std::to_string(::getpid());
+    return TProcessIdentity{BootOfThisMachine(), NamespaceOfThisProcess(), id, StartOfProcess(id)};
+}
+
+std::string FolderName(const TProcessIdentity& p)
+{
+    const auto part = [](const std::string& s) { return s.empty() ? std::string("0") : s; };
+    return part(p.Boot) + "-" + part(p.Namespace) + "-" + p.Id + "-" + part(p.Start);
+}
+
+std::string UserFolderIn(const std::string& temp)
+{
+    return temp + "/nocteva-" + std::to_string(::getuid());
+}
+
+// The user's working folder opened, when it is a folder of the user's own
+// that no one else may enter (made so when it is missing); -1 otherwise.
+int OpenUserFolder(const std::string& path, bool create)
+{
+    if (create)
+        ::mkdir(path.c_str(), 0700);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the folder NAME in the user's working folder belongs to a
+// process that is gone for certain.
+bool OwnerIsGone(const std::string& name, const TProcessIdentity& self)
+{
+    std::vector<std::string> parts(1);
+    for (char c : name) {
+        if (c == '-')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    if (parts.size() != 4)
+        return false; // not a process's folder
+    const TProcessIdentity owner{parts[0], parts[1], parts[2], parts[3]};
+    if (!AllOf(owner.Boot, "0123456789abcdef") || !AllOf(owner.Namespace, "0123456789") ||
+        !AllOf(owner.Id, "0123456789") || !AllOf(owner.Start, "0123456789") || owner.Boot == "0" ||
+        self.Boot.empty() || self.Namespace.empty())
+        return false; // not a process's folder, or no way to tell
+    if (owner.Boot != self.Boot)
+        return true; // of an earlier boot
+    if (owner.Namespace != self.Namespace)
+        return false; // the id means another process there
+    const std::string start = StartOfProcess(owner.Id);
+    return start != owner.Start; // no such process, or another one under the same id
+}
+
+struct TWorkingFolders {
+    std::mutex Mutex;
+    pid_t Owner = 0;
+    std::vector<std::pair<std::string, std::string>> Made; // temporary folder, this process's folder in it
+};
+
+TWorkingFolders& Folders()
+{
+    static TWorkingFolders folders;
+    return folders;
+}
+
+// At a normal end the folders go as on a signal.
+void RemoveWorkingFoldersAtExit()
+{
+    TWorkingFolders& folders = Folders();
+    std::lock_guard lock(folders.Mutex);
+    if (folders.Owner != ::getpid())
+        return; // a child made by fork() leaves its parent's folders alone
+    for (const auto& [temp, folder] : folders.Made) {
+        RemoveFolder(folder.c_str());
+        ::rmdir(UserFolderIn(temp).c_str()); // only when no one else uses it
+    }
+}
+
+std::string MakeWorkingFolder(const std::string& temp)
+{
+    const std::string user = UserFolderIn(temp);
+    const std::string name = FolderName(ThisProcess());
+    // Another program may remove the user's folder when it ends with it
+    // empty, between our making it and our folder in it: try again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = OpenUserFolder(user, true);
+        if (fd < 0)
+            break;
+        const int made = ::mkdirat(fd, name.c_str(), 0700);
+        const int error = errno;
+        struct stat st {};
+        const bool ours = (made == 0 || error == EEXIST) && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+        ::close(fd);
+        if (ours) {
+            const std::string folder = user + "/" + name;
+            RegisterTempFolderForCleanup(folder);
+            Register(user, skFolderIfEmpty);
+            return folder;
+        }
+        if (made != 0 && error != ENOENT)
+            break;
+    }
+    // The user's folder cannot be trusted: a fresh folder of the process's
+    // own beside it, which no sweep will know about.
+    std::string pattern = user + "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw EFCreateError("Cannot create a working folder in \"" + temp + "\". " + std::strerror(errno));
+    RegisterTempFolderForCleanup(pattern);
+    return pattern;
+}
+
+} // namespace
+
+std::string WorkingFolder()
+{
+    const std::string temp = TempFolder();
+    TWorkingFolders& folders = Folders();
+    std::lock_guard lock(folders.Mutex);
+    const pid_t self = CurrentProcess();
+    if (folders.Owner != self) {
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { std::atexit(RemoveWorkingFoldersAtExit); });
+        folders.Made.clear();
+        folders.Owner = self;
+    }
+    for (const auto& [madeIn, folder] : folders.Made) {
+        struct stat st {};
+        if (madeIn == temp && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return folder;
+    }
+    const std::string folder = MakeWorkingFolder(temp);
+    folders.Made.emplace_back(temp, folder);
+    return folder;
+}
+
+void SweepWorkingFolders()
+{
+    std::string temp;
+    try {
+        temp = TempFolder();
+    } catch (const Exception&) {
+        return; // nowhere anything could have been left
+    }
+    const std::string user = UserFolderIn(temp);
+    const int fd = OpenUserFolder(user, false);
+    if (fd < 0)
+        return;
+    const TProcessIdentity self = ThisProcess();
+    std::vector<std::string> gone;
+    if (DIR* listing = ::fdopendir(::dup(fd))) {
+        while (const struct dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && OwnerIsGone(name, self))
+                gone.push_back(name);
+        }
+        ::closedir(listing);
+    }
+    for (const std::string& name : gone) {
+        const int folder = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            ::unlinkat(fd, name.c_str(), 0); // a link or file in a folder's place goes, not what it leads to
+            continue;
+        }
+        RemoveFolderContents(folder, 8);
+        ::close(folder);
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+    ::rmdir(user.c_str()); // only when nothing is left
 }
 
 TTerminatingSignalsHeld::TTerminatingSignalsHeld()

@@ -617,13 +617,23 @@ void TScrollTextSequence::DoStart()
     const TPoint extent = PointSub(MeasureText(DrawingFont(), text, tfLeft, 0), TPoint{1, 1});
     FScrollDistance = ::nocteva::ScrollDistance(extent, Style, W, H);
     FTextRect = ScrollBand(extent, Position, Style, W, H);
+    FDrawBand = FTextRect;
+    TTextInk ink;
     try {
-        FTextMask = std::make_unique<TAlphaChannel>(extent.X + 1, extent.Y + 1);
+        ink = RenderTextInk(DrawingFont(), text, tfNoPrefix | tfNoClip | (horizontal ? tfLeft : tfCenter), extent.X,
+                            TPoint{extent.X + 1, extent.Y + 1});
     } catch (const std::bad_alloc&) {
         return; // a text too long to hold scrolls invisibly
     }
-    RenderTextMask(*FTextMask, DrawingFont(), text, tfNoPrefix | tfNoClip | (horizontal ? tfLeft : tfCenter),
-                   extent.X);
+    FTextMask = std::move(ink.Mask);
+    FInkOrigin = ink.Origin;
+    // An opaque text is drawn whole: its band reaches across as far as its
+    // glyphs do, so that the frames restore all they drew. A blended one is
+    // cut at the measured band.
+    if (FTextMask && !DrawsBlended(Transparency, false)) {
+        const TPoint inkExtent{FTextMask->Width() - 1, FTextMask->Height() - 1};
+        FDrawBand = ScrollBand(inkExtent, Position - (horizontal ? FInkOrigin.Y : FInkOrigin.X), Style, W, H);
+    }
 }
 
 void TScrollTextSequence::DoFrame()
@@ -632,13 +642,13 @@ void TScrollTextSequence::DoFrame()
     if (!FTextMask)
         return;
     TDIBRaster& frame = Animator()->Raster();
-    SavedBackground()->CopyRectTo(frame, FTextRect);
+    SavedBackground()->CopyRectTo(frame, FDrawBand);
     const std::int32_t a = ScrollOffset(Elapsed(), Duration(), FScrollDistance);
     const TPoint origin = ScrollTextOrigin(Style, a, Position, Animator()->Width(), Animator()->Height());
-    // Cut at the band's edges: whatever leaves the band (an overhang, or all
-    // of a band that collapsed onto the frame's edge) would never be restored.
-    StampMask(frame, *FTextMask, origin.X, origin.Y, FTextMask->Width(), FTextMask->Height(), ColorToPixel(Color),
-              FTextRect, ObjectWeight(Transparency, false, 0, 0));
+    // Cut at the band's edges: whatever leaves the band (all of a band that
+    // collapsed onto the frame's edge) would never be restored.
+    StampMask(frame, *FTextMask, origin.X - FInkOrigin.X, origin.Y - FInkOrigin.Y, FTextMask->Width(),
+              FTextMask->Height(), ColorToPixel(Color), FDrawBand, ObjectWeight(Transparency, false, 0, 0));
 }
 
 void TScrollTextSequence::DoStop()
@@ -691,8 +701,9 @@ void TFlyingTextSequence::DoStart()
         f.Height = ScaledFontHeight(font.Height, q);
         level.Size = MeasureText(f, Text, flags, 0);
         const TPoint cut = ClampedTextSize(level.Size, W, H);
-        level.Mask = std::make_unique<TAlphaChannel>(std::max(cut.X, 1), std::max(cut.Y, 1));
-        RenderTextMask(*level.Mask, f, Text, flags, level.Size.X);
+        TTextInk ink = RenderTextInk(f, Text, flags, level.Size.X, TPoint{std::max(cut.X, 1), std::max(cut.Y, 1)});
+        level.Mask = std::move(ink.Mask);
+        level.Origin = ink.Origin;
         FLevels.push_back(std::move(level));
         if (q <= low)
             break;
@@ -730,12 +741,19 @@ void TFlyingTextSequence::DoFrame()
     };
     const TAlphaChannel& mask = *level->Mask;
     const std::int32_t x = AlignedOffset(Alignment, FTextSize.X, scaled(level->Size.X));
-    // An opaque text may overhang its box by the margin; a blended one is
-    // cut at the box.
+    const TPoint at{FPosition.X + x - scaled(level->Origin.X), FPosition.Y - scaled(level->Origin.Y)};
+    // An opaque text is drawn whole, glyphs reaching out of the box
+    // included, and the next frame restores all of it; a blended one is cut
+    // at the box.
     const bool blended = DrawsBlended(Transparency, FadeIn);
+    if (!blended) {
+        const TRect whole = RectAt(at, scaled(mask.Width()), scaled(mask.Height()));
+        FDrawn = TRect{std::min(FDrawn.Left, whole.Left), std::min(FDrawn.Top, whole.Top),
+                       std::max(FDrawn.Right, whole.Right), std::max(FDrawn.Bottom, whole.Bottom)};
+    }
     const TRect clip = blended ? RectAt(FPosition, FTextSize.X, FTextSize.Y) : FDrawn;
-    StampMask(frame, mask, FPosition.X + x, FPosition.Y, scaled(mask.Width()), scaled(mask.Height()),
-              ColorToPixel(Color), clip, blended ? ObjectWeight(Transparency, FadeIn, Elapsed(), Duration()) : 255);
+    StampMask(frame, mask, at.X, at.Y, scaled(mask.Width()), scaled(mask.Height()), ColorToPixel(Color), clip,
+              blended ? ObjectWeight(Transparency, FadeIn, Elapsed(), Duration()) : 255);
 }
 
 void TFlyingTextSequence::DoStop()

@@ -277,7 +277,9 @@ protected:
 private:
     std::int32_t FScrollDistance = 0;
     TRect FTextRect;
+    TRect FDrawBand; // the band the frames draw in and restore
     std::unique_ptr<TAlphaChannel> FTextMask;
+    TPoint FInkOrigin; // the measured text's top-left in the mask
 };
 
 // Text flying along a path and, with the scale effect, growing and
@@ -319,6 +321,7 @@ private:
         std::int32_t Percent = 100;
         TPoint Size; // as measured
         std::unique_ptr<TAlphaChannel> Mask;
+        TPoint Origin; // the box's top-left in the mask
     };
     const TTextLevel* LevelFor(std::int32_t Percent) const;
 

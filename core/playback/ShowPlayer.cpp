@@ -5,6 +5,9 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/TransitionSequences.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace nocteva {
 
 TShowPlayer::TShowPlayer() : FTimeline(std::make_unique<TSequenceControler>())
@@ -20,9 +23,14 @@ TShowPlayer::TShowPlayer() : FTimeline(std::make_unique<TSequenceControler>())
 TShowPlayer::~TShowPlayer()
 {
     // The clones stop while the engine they talk to is whole, pages that a
-    // transition started early included.
-    FTimeline->Stop();
-    Sequences().StopAll();
+    // transition started early included. A destructor must not throw: a
+    // sequence that fails to stop is only named.
+    try {
+        FTimeline->Stop();
+        Sequences().StopAll();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
 }
 
 // ---------------------------------------------------------------- the timeline

@@ -9,22 +9,24 @@
 #include "core/playback/TransitionSequences.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace nocteva {
 
 // Elapsed mapped onto 0 .. Range-1 as a sequence's Progress does (Range-1
-// once the time is over), in 64 bits so that many tiles times 255 fit.
+// once the time is over). The product is formed wider than 64 bits: a grid
+// of two huge tile counts times 255 does not fit 64.
 std::int64_t ProgressOf(std::int32_t Elapsed, std::int32_t Duration, std::int64_t Range);
 
 // Done: tiles fully replaced (0 .. N-1); Weight: the old picture's weight in
 // the tile being replaced now (255 .. 1).
 struct TTileProgress {
-    std::int32_t Done = 0;
+    std::int64_t Done = 0;
     std::int32_t Weight = 255;
     bool operator==(const TTileProgress&) const = default;
 };
-TTileProgress TileProgress(std::int32_t Elapsed, std::int32_t Duration, std::int32_t N);
+TTileProgress TileProgress(std::int32_t Elapsed, std::int32_t Duration, std::int64_t N);
 
 // The old picture's weight in a smooth transition: 255 at the start, 0 at
 // the end (and for a transition without duration).
@@ -35,14 +37,44 @@ std::uint8_t SmoothWeight(std::int32_t Elapsed, std::int32_t Duration);
 TRect TileRect(std::int32_t Col, std::int32_t Row, std::int32_t CountX, std::int32_t CountY, std::int32_t W,
                std::int32_t H);
 
-// A tile count as played: at least 1 (no division by zero from damaged data),
-// at most one tile per pixel (every tile keeps an area inside the raster).
-std::int32_t PlayedTileCount(std::int32_t Count, std::int32_t Pixels);
+// A tile count as played: at least 1 (no division by zero from damaged
+// data). More tiles than the raster has pixels are played as they are: the
+// tiles that come out empty still take their share of the time.
+std::int32_t PlayedTileCount(std::int32_t Count);
+
+// The tiles Col0 .. Col1 by Row0 .. Row1 (inclusive); empty when either
+// range is.
+struct TTileBlock {
+    std::int32_t Col0 = 0, Row0 = 0, Col1 = -1, Row1 = -1;
+    bool operator==(const TTileBlock&) const = default;
+};
+// The pixels of a block: the union of its tiles' rectangles, since
+// neighbouring tiles meet exactly. Empty when the block is or when all its
+// tiles come out empty.
+TRect TileBlockRect(const TTileBlock& Block, std::int32_t CountX, std::int32_t CountY, std::int32_t W,
+                    std::int32_t H);
+
+// The weights of a tiled transition as a few blocks: the finished tiles
+// (weight 0) and the one being replaced now. The frames set these instead of
+// visiting tile by tile, so that a frame's work does not grow with the
+// number of tiles, most of which are empty when there are more tiles than
+// pixels; the result equals the tile-by-tile visits below.
+struct TTilingBlocks {
+    std::array<TTileBlock, 8> Finished{};
+    TTileBlock Current;
+};
 
 // Strips side by side for the horizontal directions, stacked otherwise.
 TTileGrid ShutterGrid(TEffectDirection Direction, std::int32_t Count);
 // The tile of the I-th strip to open.
 TPoint ShutterStrip(TEffectDirection Direction, std::int32_t Count, std::int32_t I);
+// Strips 0 .. Done-1 opened, strip Done opening.
+TTilingBlocks ShutterBlocks(TEffectDirection Direction, std::int32_t Count, std::int64_t Done);
+// Tiles 0 .. Done-1 of the line-by-line and spiral visits finished, tile Done
+// being replaced.
+TTilingBlocks LineByLineBlocks(std::int32_t CountX, std::int32_t CountY, TEffectDirection Main,
+                               TTilingDirection Tiling, std::int64_t Done);
+TTilingBlocks SpiralBlocks(std::int32_t CountX, std::int32_t CountY, TSpiralStart Start, std::int64_t Done);
 
 // Top-left corner of the incoming picture (W x H) while it scrolls in.
 TPoint ScrollPosition(TEffectDirection Direction, std::int32_t Elapsed, std::int32_t Duration, std::int32_t W,
@@ -84,7 +116,7 @@ private:
 TTileStepper::TMode StepperMode(TTilingDirection Direction);
 
 // Calls Visit(k, Col, Row) for the tiles k = 0 .. Last of a line-by-line
-// tiling.
+// tiling: the plain reference of LineByLineBlocks.
 template <class F>
 void VisitLineByLine(std::int32_t CountX, std::int32_t CountY, TEffectDirection Main, TTilingDirection Tiling,
                      std::int32_t Last, F&& Visit)
@@ -116,7 +148,8 @@ void VisitLineByLine(std::int32_t CountX, std::int32_t CountY, TEffectDirection 
 }
 
 // Calls Visit(k, Col, Row) for the tiles k = 0 .. Last of the inward spiral,
-// clockwise from the top-left and mirrored by Start.
+// clockwise from the top-left and mirrored by Start: the plain reference of
+// SpiralBlocks.
 template <class F>
 void VisitSpiral(std::int32_t CountX, std::int32_t CountY, TSpiralStart Start, std::int32_t Last, F&& Visit)
 {

@@ -219,14 +219,16 @@ const TReflectiveClass& TBaseTileBlendSequence::StaticClass()
 void TBaseTileBlendSequence::DoStart()
 {
     TBaseAlphaBlendSequence::DoStart();
-    const TDIBRaster& frame = FrameRaster();
-    FCountX = PlayedTileCount(TileCountX, frame.Width());
-    FCountY = PlayedTileCount(TileCountY, frame.Height());
+    FCountX = PlayedTileCount(TileCountX);
+    FCountY = PlayedTileCount(TileCountY);
 }
 
-void TBaseTileBlendSequence::SetTile(std::int32_t Col, std::int32_t Row, std::uint8_t Value)
+void TBaseTileBlendSequence::SetTiles(const TTilingBlocks& Blocks, std::uint8_t Weight)
 {
-    FWeights->FillRect(TileRect(Col, Row, FCountX, FCountY, FWeights->Width(), FWeights->Height()), Value);
+    const std::int32_t w = FWeights->Width(), h = FWeights->Height();
+    for (const TTileBlock& finished : Blocks.Finished)
+        FWeights->FillRect(TileBlockRect(finished, FCountX, FCountY, w, h), 0);
+    FWeights->FillRect(TileBlockRect(Blocks.Current, FCountX, FCountY, w, h), Weight);
 }
 
 const TReflectiveClass& TShutterBlendSequence::StaticClass()
@@ -261,12 +263,7 @@ void TShutterBlendSequence::DoFrame()
         return;
     const std::int32_t count = std::max(PlayedCountX(), PlayedCountY());
     const TTileProgress p = TileProgress(Elapsed(), Duration(), count);
-    for (std::int32_t i = 0; i < p.Done; ++i) {
-        const TPoint strip = ShutterStrip(ShutterDirection, count, i);
-        SetTile(strip.X, strip.Y, 0);
-    }
-    const TPoint opening = ShutterStrip(ShutterDirection, count, p.Done);
-    SetTile(opening.X, opening.Y, static_cast<std::uint8_t>(p.Weight));
+    SetTiles(ShutterBlocks(ShutterDirection, count, p.Done), static_cast<std::uint8_t>(p.Weight));
     BlendFrame();
 }
 
@@ -308,15 +305,13 @@ void TTileBlendSequence::DoFrame()
     TBaseTileBlendSequence::DoFrame();
     if (!Blending())
         return;
-    const TTileProgress p = TileProgress(Elapsed(), Duration(), PlayedCountX() * PlayedCountY());
-    // The whole visit is replayed each frame; tiles after Done keep 255.
-    const auto setTile = [this, p](std::int32_t k, std::int32_t col, std::int32_t row) {
-        SetTile(col, row, static_cast<std::uint8_t>(k < p.Done ? 0 : p.Weight));
-    };
-    if (TilingMode == TTilingMode::tmSpiralToInner)
-        VisitSpiral(PlayedCountX(), PlayedCountY(), SpiralStart, p.Done, setTile);
-    else
-        VisitLineByLine(PlayedCountX(), PlayedCountY(), MainDirection, TilingDirection, p.Done, setTile);
+    const TTileProgress p =
+        TileProgress(Elapsed(), Duration(), std::int64_t{PlayedCountX()} * PlayedCountY());
+    // The visit up to tile Done is set again each frame; tiles after it keep 255.
+    SetTiles(TilingMode == TTilingMode::tmSpiralToInner
+                 ? SpiralBlocks(PlayedCountX(), PlayedCountY(), SpiralStart, p.Done)
+                 : LineByLineBlocks(PlayedCountX(), PlayedCountY(), MainDirection, TilingDirection, p.Done),
+             static_cast<std::uint8_t>(p.Weight));
     BlendFrame();
 }
 

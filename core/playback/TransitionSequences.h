@@ -19,6 +19,7 @@
 namespace nocteva {
 
 class TAlphaChannel;
+struct TTilingBlocks;
 
 struct TTileGrid {
     std::int32_t CountX = 1;
@@ -109,10 +110,11 @@ public:
 protected:
     void DoStart() override;
     // The grid the frames use, set at start: the tile counts, at least one
-    // tile and at most one per pixel each way.
+    // tile each way.
     std::int32_t PlayedCountX() const { return FCountX; }
     std::int32_t PlayedCountY() const { return FCountY; }
-    void SetTile(std::int32_t Col, std::int32_t Row, std::uint8_t Value);
+    // The finished tiles to weight 0, the current one to Weight.
+    void SetTiles(const TTilingBlocks& Blocks, std::uint8_t Weight);
 
 private:
     std::int32_t FCountX = 1;

@@ -6,6 +6,7 @@
 #include "core/model/MediaManager.h"
 #include "core/model/ModelClasses.h"
 #include "core/model/ScreenSaverModel.h"
+#include "core/platform/WorkingFiles.h"
 #include "core/translation/Dictionary.h"
 
 #include <gmock/gmock.h>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <csignal>
@@ -71,6 +73,26 @@ TEST_F(CliTest, HelpListsTheCommands)
     EXPECT_EQ(bare.ExitCode, 2);
     EXPECT_EQ(bare.Err, help.Out);
     EXPECT_THAT(bare.Out, IsEmpty());
+}
+
+TEST_F(CliTest, AStartSweepsWhatKilledProgramsLeftBehind)
+{
+    // A folder of working files whose process is gone: this process's id
+    // with another start time (the id was reused). The tool's start, even
+    // just for its help, removes it; the running test's own folder stays.
+    const std::filesystem::path own = nocteva::WorkingFolder();
+    std::string name = own.filename().string();
+    name.insert(name.size(), "9"); // the start time is the last part
+    const std::filesystem::path left = own.parent_path() / name;
+    std::filesystem::create_directories(left);
+    QFile media(QString::fromStdString((left / "SCR_MEDIA0000000000000001.png").string()));
+    ASSERT_TRUE(media.open(QIODevice::WriteOnly));
+    media.write(QByteArray(1000, 'x'));
+    media.close();
+    const TRun help = RunCli({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::is_directory(own));
 }
 
 TEST_F(CliTest, EveryCommandHasHelp)

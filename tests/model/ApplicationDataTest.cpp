@@ -377,6 +377,27 @@ TEST_F(ScreenSaverFiles, MissingOrDamagedDataIsReportedAsAReadError)
     EXPECT_THROW(ReadScreenSaverInfo(info, Out("none.scr")), EFOpenError);
 }
 
+TEST_F(ScreenSaverFiles, AShowWithoutSequencesIsRefusedNamingTheFile)
+{
+    // A damaged file can read as a project without sequences; the builder's
+    // message says what is wrong, under the file's name.
+    while (FProject.Sequences().Count() > 0)
+        FProject.Sequences().Delete(0);
+    const std::string file = Out("Empty.scr");
+    BuildScreenSaver(FProject, file);
+
+    TScreenSaverInfo plainInfo;
+    TScreenSaverProject plainProject;
+    EXPECT_THROW(LoadScreenSaverFile(file, plainInfo, &plainProject), EEmptyShowError);
+    std::unique_ptr<TScreenSaverInfo> info;
+    std::unique_ptr<TScreenSaverProject> project;
+    EXPECT_FALSE(ReadScreenSaver(info, project, file));
+    EXPECT_EQ(project, nullptr);
+    EXPECT_THAT(FMessages, ElementsAre("Error: " + file + ": The screensaver must have at least one sequence."));
+    // The description alone (the configuration dialog's read) is there.
+    EXPECT_TRUE(ReadScreenSaverInfo(info, file));
+}
+
 TEST_F(ScreenSaverFiles, AProjectThatFailsToLoadLeavesNoWorkingFilesAndTheProjectAsItWas)
 {
     for (const char* name : {"a.bin", "b.bin"}) {
@@ -393,12 +414,12 @@ TEST_F(ScreenSaverFiles, AProjectThatFailsToLoadLeavesNoWorkingFilesAndTheProjec
     bytes.replace(at + name.size(), 8, std::string("\0\0\0\0\0\0\0\x80", 8));
     WriteFile(file, bytes);
 
-    std::vector<std::string> before = FolderEntries(TempFolder());
+    std::vector<std::string> before = FolderEntries(WorkingFolder());
     TScreenSaverInfo info;
     TScreenSaverProject project;
     project.SetName("Kept");
     EXPECT_THROW(LoadScreenSaverFile(file, info, &project), Exception);
-    std::vector<std::string> after = FolderEntries(TempFolder());
+    std::vector<std::string> after = FolderEntries(WorkingFolder());
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);

@@ -54,11 +54,14 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(path)));
         return path;
     }
+    // What the user's working folder holds: the folders of this process and
+    // of its children, with their files.
     static std::vector<std::string> TempFiles()
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(TempFolder()))
-            names.push_back(e.path().filename().string());
+        const fs::path user = fs::path(WorkingFolder()).parent_path();
+        for (const auto& e : fs::recursive_directory_iterator(user))
+            names.push_back(fs::relative(e.path(), user).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -280,10 +283,10 @@ TEST_F(ModelFiles, MediaAreStoredOnceAndNumbersNeverReused)
     EXPECT_EQ(m.LastMediaId(), idA2 + 3);
     EXPECT_EQ(m.AddMedia(File("d.bin", "fourth"), TMediaType::mtImage), idA2 + 4);
 
-    // Working files carry the stored extension inside the temporary folder.
+    // Working files carry the stored extension inside the working folder.
     const TMedia* media = m.FindMedia(idB);
     ASSERT_NE(media, nullptr);
-    EXPECT_EQ(fs::path(media->WorkingFileName()).parent_path(), fs::path(TempFolder()));
+    EXPECT_EQ(fs::path(media->WorkingFileName()).parent_path(), fs::path(WorkingFolder()));
     EXPECT_EQ(fs::path(media->WorkingFileName()).filename().string().substr(0, 9), "SCR_MEDIA");
     EXPECT_EQ(fs::path(media->WorkingFileName()).extension(), ".bin");
     EXPECT_EQ(Read(media->WorkingFileName()), "second file");
@@ -344,7 +347,7 @@ TEST_F(ModelFiles, HostileExtensionsStayInTheTemporaryFolder)
         const TMedia* read = back.Media(0);
         EXPECT_EQ(read->Extension, ext); // the stored value is kept as it is
         const fs::path working(read->WorkingFileName());
-        EXPECT_EQ(working.parent_path(), fs::path(TempFolder())) << ext;
+        EXPECT_EQ(working.parent_path(), fs::path(WorkingFolder())) << ext;
         EXPECT_TRUE(fs::is_regular_file(working)) << ext;
         EXPECT_EQ(working.filename().string().find('/'), std::string::npos);
     }

@@ -185,6 +185,10 @@ TEST(SequenceControler, PeekNextRestartAndStop)
     EXPECT_EQ(c.Current(), nullptr);
     EXPECT_EQ(log, "startX stopX startX stopX ");
 
+    // An empty timeline cannot start, and its failed start leaves nothing
+    // current for a later stop to trip on.
     TSequenceControler empty;
     EXPECT_THROW(empty.Start(), EListError);
+    EXPECT_EQ(empty.CurrentIndex(), -1);
+    EXPECT_NO_THROW(empty.Stop());
 }

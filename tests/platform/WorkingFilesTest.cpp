@@ -140,6 +140,149 @@ TEST(WorkingFiles, ATerminatingSignalRemovesRegisteredFoldersWithTheirContents)
     }
 }
 
+namespace {
+
+// The parts of a process's working folder name: boot, process namespace, id,
+// start time.
+std::vector<std::string> NameParts(const fs::path& folder)
+{
+    std::vector<std::string> parts;
+    std::string name = folder.filename().string();
+    for (std::size_t at; (at = name.find('-')) != std::string::npos; name.erase(0, at + 1))
+        parts.push_back(name.substr(0, at));
+    parts.push_back(name);
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    return parts[0] + "-" + parts[1] + "-" + parts[2] + "-" + parts[3];
+}
+
+// The working folder a child made by fork() got, after the child ended as
+// END says: normally, by SIGTERM or by SIGKILL.
+fs::path ChildsWorkingFolder(const fs::path& scratch, int end)
+{
+    const fs::path report = scratch / "child-folder";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string folder = WorkingFolder();
+        WriteFile(fs::path(folder) / "SCR_MEDIA0001.png", "picture");
+        WriteFile(report, folder);
+        if (end == 0)
+            std::exit(0);
+        ::raise(end);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return ReadFile(report);
+}
+
+} // namespace
+
+TEST(WorkingFiles, EachProcessHasAFolderOfItsOwnThatGoesWithIt)
+{
+    TScratchFolder scratch("working");
+    const TTmpDirSetting tmp(scratch.Path.c_str());
+    const fs::path user = fs::canonical(scratch.Path) / ("nocteva-" + std::to_string(::getuid()));
+    const fs::path own = WorkingFolder();
+    EXPECT_EQ(own.parent_path(), user);
+    EXPECT_EQ(WorkingFolder(), own.string());
+    for (const fs::path& folder : {user, own})
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    ASSERT_EQ(NameParts(own).size(), 4u);
+    EXPECT_EQ(NameParts(own)[2], std::to_string(::getpid()));
+
+    // A child's folder is its own and goes when it ends, normally or by a
+    // signal; a killed one leaves it behind.
+    for (const int end : {0, SIGTERM, SIGKILL}) {
+        const fs::path child = ChildsWorkingFolder(scratch.Path, end);
+        EXPECT_EQ(child.parent_path(), user) << end;
+        EXPECT_NE(child, own);
+        EXPECT_EQ(fs::exists(child), end == SIGKILL) << end;
+    }
+    EXPECT_TRUE(fs::is_directory(own));
+}
+
+TEST(WorkingFiles, TheSweepRemovesTheFoldersOfProcessesThatAreGoneAndNothingElse)
+{
+    TScratchFolder scratch("sweep");
+    const TTmpDirSetting tmp(scratch.Path.c_str());
+    const fs::path own = WorkingFolder();
+    const fs::path user = own.parent_path();
+    const std::vector<std::string> me = NameParts(own);
+    const fs::path outside = scratch.Path / "outside";
+    fs::create_directories(outside / "inner");
+    WriteFile(outside / "secret", "keep");
+
+    const auto with = [&](int index, const std::string& value) {
+        std::vector<std::string> parts = me;
+        parts[static_cast<std::size_t>(index)] = value;
+        return Joined(parts);
+    };
+    const fs::path killed = ChildsWorkingFolder(scratch.Path, SIGKILL);
+    ASSERT_TRUE(fs::exists(killed));
+    struct Case {
+        std::string name;
+        bool gone;
+    };
+    const std::string reused = with(3, me[3] + "1"); // this process's id, another start
+    const std::string otherBoot = with(0, me[0] == "aaaaaaaaaaaa" ? "bbbbbbbbbbbb" : "aaaaaaaaaaaa");
+    const std::string otherNamespace = with(1, me[1] + "7"); // its id may be anyone's there
+    const Case cases[] = {
+        {killed.filename().string(), true}, {reused, true}, {otherBoot, true}, {otherNamespace, false},
+        {"notes", false}, {"1-2-3", false}, {with(2, "x1"), false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(user / c.name / "inner");
+        WriteFile(user / c.name / "inner" / "file", "data");
+        fs::create_symlink(outside / "secret", user / c.name / "link-to-file");
+        fs::create_directory_symlink(outside, user / c.name / "link-to-folder");
+    }
+    // A link in a gone process's folder's place goes itself.
+    const std::string link = with(3, me[3] + "2");
+    fs::create_directory_symlink(outside, user / link);
+
+    SweepWorkingFolders();
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(user / c.name), !c.gone) << c.name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(user / link)));
+    EXPECT_TRUE(fs::is_directory(own)) << "a running process's folder stays";
+    EXPECT_EQ(ReadFile(outside / "secret"), "keep");
+    EXPECT_TRUE(fs::is_directory(outside / "inner"));
+}
+
+TEST(WorkingFiles, AUserFolderThatIsNotTheUsersOwnIsNeitherUsedNorSwept)
+{
+    // The user's working folder is a link to a folder elsewhere, holding what
+    // looks like a gone process's folder: neither followed nor touched.
+    TScratchFolder scratch("untrusted");
+    const fs::path elsewhere = scratch.Path / "elsewhere";
+    const fs::path planted = elsewhere / "aaaaaaaaaaaa-1-1-1";
+    fs::create_directories(planted);
+    WriteFile(planted / "file", "keep");
+    const fs::path user = fs::canonical(scratch.Path) / ("nocteva-" + std::to_string(::getuid()));
+    fs::create_directory_symlink(elsewhere, user);
+
+    const fs::path report = scratch.Path / "child-folder";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("TMPDIR", scratch.Path.c_str(), 1);
+        SweepWorkingFolders();
+        WriteFile(report, WorkingFolder());
+        std::exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const fs::path used = ReadFile(report);
+    EXPECT_EQ(used.parent_path(), fs::canonical(scratch.Path));
+    EXPECT_EQ(used.filename().string().rfind(user.filename().string() + "-", 0), 0u) << used;
+    EXPECT_FALSE(fs::exists(used)) << "it went with its process";
+    EXPECT_EQ(ReadFile(planted / "file"), "keep");
+    EXPECT_TRUE(fs::is_symlink(user));
+}
+
 // While the signals are held, one that comes waits: the registered folder is
 // still there until the hold ends, and then the signal takes its course.
 TEST(WorkingFiles, HeldSignalsWaitUntilTheHoldEnds)

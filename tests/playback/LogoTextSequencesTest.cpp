@@ -10,6 +10,7 @@
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/ShowPlayer.h"
 #include "core/platform/Clock.h"
+#include "core/platform/DrawingSurface.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,29 @@ protected:
         for (int y = 0; y < FH; ++y)
             for (int x = 0; x < FW; ++x)
                 if (Pixel(x, y) != Page && (!within || within(x, y)) && (!strong || (Pixel(x, y) >> 16) >= 0x90)) {
+                    ink.Left = std::min(ink.Left, x);
+                    ink.Right = std::max(ink.Right, x);
+                    ink.Top = std::min(ink.Top, y);
+                    ink.Bottom = std::max(ink.Bottom, y);
+                    ++ink.Count;
+                }
+        return ink;
+    }
+    // The ink of Text drawn straight onto the page with the system text
+    // routine, unclipped, into R: what a text sequence must show.
+    TInk DrawnInk(const TFont& font, const std::string& text, TPlatformRect r) const
+    {
+        TDIBRaster page(FW, FH);
+        page.Clear(Page);
+        TCanvas* canvas = page.Canvas();
+        canvas->Font = font;
+        canvas->Font.Color = 0x000000FF;
+        canvas->BrushStyle = TBrushStyle::bsClear;
+        canvas->DrawText(text, r, tfLeft | tfNoPrefix | tfNoClip);
+        TInk ink;
+        for (int y = 0; y < FH; ++y)
+            for (int x = 0; x < FW; ++x)
+                if ((page.Pixel(x, y) & 0xFFFFFF) != Page) {
                     ink.Left = std::min(ink.Left, x);
                     ink.Right = std::max(ink.Right, x);
                     ink.Top = std::min(ink.Top, y);
@@ -369,6 +393,53 @@ TEST_F(LogoText, AFontThatCameWithTheProjectIsDrawnUnderItsOwnFamily)
     At(500);
     EXPECT_EQ(Current<TFlyingTextSequence>().DrawingFont().Name, kFixtureFont);
     EXPECT_TRUE(std::equal(embedded.begin(), embedded.end(), Player.Raster().Bits()));
+}
+
+TEST_F(LogoText, GlyphsReachingOutOfTheirBoxAreDrawnWholeAndRestored)
+{
+    // An italic "j" hooks left of its box and leans out to the right.
+    const std::string jjj = "jjj";
+    const auto bounds = [](const TInk& i) { return TRect{i.Left, i.Top, i.Right, i.Bottom}; };
+    {
+        auto text = FlyingText(jjj, 40);
+        text->Font.Style = fsItalic;
+        const TPoint offset =
+            FlightArea(ClampedTextSize(MeasureText(text->Font, jjj, tfLeft, 0), 320, 240), 320, 240).ScreenOffset;
+        text->Path.Spline().Clear();
+        text->Path.Spline().Add(PointAdd(offset, TPoint{30, 30}));
+        text->Path.Spline().Add(PointAdd(offset, TPoint{30, 600}));
+        Play(*text, 320, 240);
+        At(0);
+        auto& t = Current<TFlyingTextSequence>();
+        ASSERT_EQ(t.Position(), (TPoint{30, 30}));
+        const TInk drawn = DrawnInk(t.DrawingFont(), jjj, {30, 30, 30 + t.TextSize().X, 30 + t.TextSize().Y});
+        ASSERT_LT(drawn.Left, 30) << "the fixture's hook reaches out of the box";
+        EXPECT_EQ(bounds(Ink()), bounds(drawn)) << "flying text";
+        At(999);
+        EXPECT_TRUE(Ink().Empty()) << "the page is back wherever the text was";
+        Player.StopAll();
+    }
+    {
+        TScrollTextSequence text;
+        text.Text = jjj;
+        text.Font.Name = kFixtureFont;
+        text.Font.Height = -40;
+        text.Font.Style = fsItalic;
+        text.Color = 0x000000FF;
+        text.Position = 100;
+        text.SetDuration(1000);
+        Player.Sequences().Clear();
+        Play(text, 320, 240);
+        At(500);
+        auto& t = Current<TScrollTextSequence>();
+        const TPoint extent = PointSub(MeasureText(t.DrawingFont(), jjj, tfLeft, 0), TPoint{1, 1});
+        const int x = 320 - ScrollOffset(500, 1000, t.ScrollDistance());
+        const TInk drawn = DrawnInk(t.DrawingFont(), jjj, {x, 100, x + extent.X, 100 + extent.Y});
+        ASSERT_LT(drawn.Left, x);
+        EXPECT_EQ(bounds(Ink()), bounds(drawn)) << "scroll text";
+        At(1000);
+        EXPECT_TRUE(Ink().Empty()) << "the band is restored";
+    }
 }
 
 TEST_F(LogoText, HorizontalScrollTextRunsThroughItsBand)

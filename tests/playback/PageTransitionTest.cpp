@@ -2,12 +2,14 @@
 // clock: every pixel of a frame against the blend formula
 // Dest = B + ((A - B) x weight) >> 8 per colour channel.
 
+#include "core/graphics/AlphaChannel.h"
 #include "core/model/MediaManager.h"
 #include "core/model/MultimediaTools.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/ShowPlayer.h"
 #include "core/playback/SlideEffects.h"
+#include "core/playback/TransitionEffects.h"
 #include "core/playback/TransitionSequences.h"
 
 #include <QDir>
@@ -228,6 +230,50 @@ TEST_F(PageTransition, TilingFillsTheVisitedTilesInOrder)
         At(c.elapsed);
         ExpectBlend(c.weight, c.name);
     }
+}
+
+TEST_F(PageTransition, MoreStripsOrTilesThanPixelsKeepTheDesignedTiming)
+{
+    // 100 strips over 48 pixels, 670 of 2000 ms: 33 strips done (columns
+    // below 33 x 48 div 100 = 15), strip 33 is column 15 alone, at
+    // 255 - (670 x 25500 div 2000 mod 255) = 128. Strip 32 came out empty.
+    TShutterBlendSequence shutter;
+    shutter.ShutterCount = 100;
+    Play(shutter);
+    At(670);
+    ExpectBlend([](int x, int) { return x < 15 ? 0 : x == 15 ? 128 : 255; }, "shutter");
+
+    // 60 x 40 tiles over 48 x 36, a spiral from the bottom right: the tiles
+    // set one by one along the visit.
+    Player.Timeline().Stop();
+    Player.Sequences().Clear();
+    TTileBlendSequence spiral;
+    spiral.TileCountX = 60;
+    spiral.TileCountY = 40;
+    spiral.TilingMode = TTilingMode::tmSpiralToInner;
+    spiral.SpiralStart = TSpiralStart::ssRightBottom;
+    Clock.Clock().Set(1000);
+    Play(spiral);
+    At(1101);
+    const TTileProgress p = TileProgress(1101, 2000, 60 * 40);
+    TAlphaChannel designed(W, H);
+    designed.Fill(255);
+    VisitSpiral(60, 40, TSpiralStart::ssRightBottom, static_cast<std::int32_t>(p.Done), [&](int k, int c, int r) {
+        designed.FillRect(TileRect(c, r, 60, 40, W, H), static_cast<std::uint8_t>(k < p.Done ? 0 : p.Weight));
+    });
+    ExpectBlend([&](int x, int y) { return designed.Data()[y * W + x]; }, "spiral");
+
+    // Two thousand million tiles each way play at once: half-way the left
+    // half of the columns is done.
+    Player.Timeline().Stop();
+    Player.Sequences().Clear();
+    TTileBlendSequence huge;
+    huge.TileCountX = 2'000'000'000;
+    huge.TileCountY = 2'000'000'000;
+    Clock.Clock().Set(1000);
+    Play(huge);
+    At(1000);
+    ExpectBlend([](int x, int) { return x < W / 2 ? 0 : 255; }, "huge");
 }
 
 TEST_F(PageTransition, ScrollingPastesTheNewPictureOverTheOldOne)

@@ -5,6 +5,7 @@
 #include "core/graphics/DIBRaster.h"
 #include "core/model/MediaManager.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Exceptions.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/playback/ShowPlayer.h"
@@ -138,6 +139,16 @@ TEST_F(ShowPlayerTest, StopAllLeavesNothingCurrentAndCanStartAgain)
     EXPECT_EQ(Player.Timeline().CurrentIndex(), 0);
     EXPECT_EQ(Player.LastFrameTime(), 2000u);
     EXPECT_EQ(Player.Sequences().Count(), 1);
+}
+
+TEST_F(ShowPlayerTest, AnEngineWithoutSequencesGoesQuietly)
+{
+    // The start fails; the engine's end stops the timeline, which must not
+    // throw out of its destructor (that ended the program).
+    auto empty = std::make_unique<TShowPlayer>();
+    EXPECT_THROW(empty->Start(), EListError);
+    EXPECT_FALSE(empty->Tick());
+    empty.reset();
 }
 
 TEST_F(ShowPlayerTest, RestartCurrentStartsTheSameSequenceAfresh)

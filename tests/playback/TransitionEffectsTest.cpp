@@ -1,6 +1,7 @@
 // The transitions' arithmetic without a window: weights, tiles, strips,
 // visit orders and scroll positions.
 
+#include "core/graphics/AlphaChannel.h"
 #include "core/playback/TransitionEffects.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,29 @@ Visits Spiral(int cx, int cy, TSpiralStart start)
     Visits v;
     VisitSpiral(cx, cy, start, cx * cy - 1, [&](int, int c, int r) { v.push_back({c, r}); });
     return v;
+}
+
+using Weights = std::vector<std::uint8_t>;
+
+// The weights over W x H after tile Done, set block by block as the frames do.
+Weights FromBlocks(const TTilingBlocks& blocks, int cx, int cy, int w, int h, std::uint8_t weight)
+{
+    TAlphaChannel a(w, h);
+    a.Fill(255);
+    for (const TTileBlock& b : blocks.Finished)
+        a.FillRect(TileBlockRect(b, cx, cy, w, h), 0);
+    a.FillRect(TileBlockRect(blocks.Current, cx, cy, w, h), weight);
+    return Weights(a.Data(), a.Data() + w * h);
+}
+
+// The same set tile by tile along a visit, as the timing is designed.
+template <class Visit>
+Weights FromVisit(Visit&& visit, int cx, int cy, int w, int h, int done, std::uint8_t weight)
+{
+    TAlphaChannel a(w, h);
+    a.Fill(255);
+    visit(done, [&](int k, int c, int r) { a.FillRect(TileRect(c, r, cx, cy, w, h), k < done ? 0 : weight); });
+    return Weights(a.Data(), a.Data() + w * h);
 }
 
 } // namespace
@@ -77,12 +101,79 @@ TEST(TransitionEffects, TilesMeetExactlyAndCoverTheRaster)
     }
 }
 
-TEST(TransitionEffects, PlayedTileCountsStayWithinOneTileAndOnePerPixel)
+TEST(TransitionEffects, PlayedTileCountsAreAtLeastOneAndOtherwiseAsSet)
 {
-    EXPECT_EQ(PlayedTileCount(0, 640), 1);
-    EXPECT_EQ(PlayedTileCount(-5, 640), 1);
-    EXPECT_EQ(PlayedTileCount(8, 640), 8);
-    EXPECT_EQ(PlayedTileCount(1000, 640), 640);
+    EXPECT_EQ(PlayedTileCount(0), 1);
+    EXPECT_EQ(PlayedTileCount(-5), 1);
+    EXPECT_EQ(PlayedTileCount(8), 8);
+    // More tiles than pixels: the empty ones still take their time.
+    EXPECT_EQ(PlayedTileCount(1000), 1000);
+}
+
+TEST(TransitionEffects, TileBlocksSetTheWeightsOfTheTileByTileVisit)
+{
+    // Rasters smaller than many of the grids, so that tiles come out empty;
+    // every tile of every grid, order and start.
+    constexpr std::uint8_t weight = 77;
+    for (const auto& [w, h] : {std::pair{5, 4}, std::pair{13, 9}})
+        for (int cx = 1; cx <= 8; ++cx)
+            for (int cy = 1; cy <= 7; ++cy)
+                for (int done = 0; done < cx * cy; ++done) {
+                    for (int s = 0; s < 4; ++s) {
+                        const TSpiralStart start = TSpiralStart(s);
+                        EXPECT_EQ(FromBlocks(SpiralBlocks(cx, cy, start, done), cx, cy, w, h, weight),
+                                  FromVisit([&](int last, auto f) { VisitSpiral(cx, cy, start, last, f); }, cx, cy,
+                                            w, h, done, weight))
+                            << "spiral " << cx << "x" << cy << " start " << s << " done " << done << " on " << w;
+                    }
+                    for (int d = 0; d < 4; ++d)
+                        for (int t = 0; t < 3; ++t) {
+                            const TEffectDirection main = TEffectDirection(d);
+                            const TTilingDirection tiling = TTilingDirection(t);
+                            EXPECT_EQ(FromBlocks(LineByLineBlocks(cx, cy, main, tiling, done), cx, cy, w, h, weight),
+                                      FromVisit([&](int last,
+                                                    auto f) { VisitLineByLine(cx, cy, main, tiling, last, f); },
+                                                cx, cy, w, h, done, weight))
+                                << "lines " << cx << "x" << cy << " direction " << d << " tiling " << t << " done "
+                                << done << " on " << w;
+                        }
+                }
+    for (int count = 1; count <= 12; ++count)
+        for (int done = 0; done < count; ++done)
+            for (int d = 0; d < 4; ++d) {
+                const TEffectDirection direction = TEffectDirection(d);
+                const TTileGrid grid = ShutterGrid(direction, count);
+                const auto strips = [&](int last, auto f) {
+                    for (int i = 0; i <= last; ++i) {
+                        const TPoint p = ShutterStrip(direction, count, i);
+                        f(i, p.X, p.Y);
+                    }
+                };
+                EXPECT_EQ(FromBlocks(ShutterBlocks(direction, count, done), grid.CountX, grid.CountY, 5, 4, weight),
+                          FromVisit(strips, grid.CountX, grid.CountY, 5, 4, done, weight))
+                    << "shutter " << count << " direction " << d << " done " << done;
+            }
+}
+
+TEST(TransitionEffects, HugeTileCountsNeedNoVisitOfEveryTile)
+{
+    constexpr std::int32_t n = 2'000'000'000;
+    constexpr std::int64_t tiles = std::int64_t{n} * n;
+    EXPECT_EQ(TileProgress(2000, 2000, tiles), (TTileProgress{tiles - 1, 1}));
+    EXPECT_EQ(TileProgress(1000, 2000, tiles).Done, tiles / 2);
+    // The last tile of an even square spiral lies left below the centre; the
+    // tiles before it are all the others.
+    const TTilingBlocks last = SpiralBlocks(n, n, TSpiralStart::ssLeftTop, tiles - 1);
+    EXPECT_EQ(last.Current, (TTileBlock{n / 2 - 1, n / 2, n / 2 - 1, n / 2}));
+    EXPECT_EQ(FromBlocks(last, n, n, 6, 4, 9), Weights(24, 0));
+    // Half-way through columns of tiles: the left half of the raster is done.
+    const TTilingBlocks half = LineByLineBlocks(n, n, TEffectDirection::edLeftToRight,
+                                                TTilingDirection::tdPingPong, tiles / 2);
+    EXPECT_EQ(half.Finished[0], (TTileBlock{0, 0, n / 2 - 1, n - 1}));
+    EXPECT_EQ(half.Current, (TTileBlock{n / 2, 0, n / 2, 0}));
+    const TTilingBlocks shutter = ShutterBlocks(TEffectDirection::edRightToLeft, n, n - 1);
+    EXPECT_EQ(shutter.Finished[0], (TTileBlock{1, 0, n - 1, 0}));
+    EXPECT_EQ(shutter.Current, (TTileBlock{0, 0, 0, 0}));
 }
 
 TEST(TransitionEffects, ShutterStripsOpenFromTheirDirectionsEdge)

@@ -196,6 +196,30 @@ TEST_F(PlayerProgramTest, DamagedOrMissingDataIsReportedOnceAndNothingIsLeft)
     }
 }
 
+TEST_F(PlayerProgramTest, AShowWithoutSequencesIsRefusedNamingTheFile)
+{
+    // A damaged screensaver can read as a project without sequences: the
+    // show never starts, and the player ends at once instead of aborting.
+    TScreenSaverProject empty;
+    empty.SetName("Hollow");
+    const QString scr = FDir.filePath("Hollow.scr");
+    SetProgramFolder(QFileInfo(QStringLiteral(NOCTEVA_SYSTEM_PATH)).path().toStdString());
+    nocteva::BuildScreenSaver(empty, scr.toStdString());
+    SetProgramFolder({});
+    for (const QStringList& args : {QStringList{"/s"}, QStringList{"/p", "0"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess player;
+        player.setProcessEnvironment(Environment({}));
+        player.start(scr, args);
+        ASSERT_TRUE(player.waitForFinished(30000));
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(player.exitCode(), 1);
+        EXPECT_THAT(player.readAllStandardError().toStdString(),
+                    HasSubstr(scr.toStdString() + ": The screensaver must have at least one sequence."));
+        EXPECT_THAT(Entries(WorkFolder()), ::testing::IsEmpty());
+    }
+}
+
 TEST_F(PlayerProgramTest, PasswordChangeFailsAndConfigurationReadsTheDescriptionOnly)
 {
     const QString scr = BuildScreenSaver();
