@@ -15,6 +15,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/WorkingFiles.h"
+#include "core/playback/MediaPlayers.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/translation/Dictionary.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     // What killed programs left behind goes when any of them starts.
     SweepWorkingFolders();
 
+    PrepareMediaBackEnd();
     QApplication application(argc, argv);
     // The application title, which message boxes carry. Not as the display
     // name: the desktop would append that to every window's title.

@@ -12,6 +12,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/WorkingFiles.h"
+#include "core/playback/MediaPlayers.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/translation/Dictionary.h"
 #include "core/translation/MessageRoutines.h"
@@ -191,6 +192,7 @@ int RunPlayer(int& argc, char** argv)
     TFloatingPointUnit::SetPrecision(0);
     TFloatingPointUnit::SetRounding(3);
 
+    PrepareMediaBackEnd();
     QApplication app(argc, argv);
     // Window titles are the windows' own: without a display name the toolkit
     // appends nothing to them.

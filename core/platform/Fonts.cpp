@@ -10,17 +10,29 @@
 
 namespace nocteva {
 
-bool QueryFontFile(const std::string& familyName, std::string& fileName)
+namespace {
+
+// The font fontconfig draws for FAMILY, substitutes included (null when it
+// has none); the caller destroys the match.
+FcPattern* MatchFontFamily(const std::string& familyName)
 {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
     if (!pattern)
-        return false;
+        return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+} // namespace
+
+bool QueryFontFile(const std::string& familyName, std::string& fileName)
+{
+    FcPattern* match = MatchFontFamily(familyName);
     if (!match)
         return false;
     bool ok = false;
@@ -61,14 +73,7 @@ std::string InstalledFontFamily(const std::string& familyName)
             return familyName;
     }
     std::string family = "sans-serif";
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (!pattern)
-        return family;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = MatchFontFamily(family);
     if (!match)
         return family;
     FcChar8* name = nullptr;

@@ -11,6 +11,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <cstdlib>
+
 namespace nocteva {
 
 TMediaPlayer::TMediaPlayer(TKind Kind, QObject* Parent) : QObject(Parent), FKind(Kind) {}
@@ -176,6 +178,11 @@ void TMediaPlayer::Stop()
 bool TMediaPlayer::IsPlaying() const
 {
     return FOpen && !FFailed && FPlayer->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void PrepareMediaBackEnd()
+{
+    ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
 }
 
 } // namespace nocteva

@@ -80,4 +80,12 @@ struct TMovieMeasure {
 // from the file's description, or else from its first decoded picture.
 bool MeasureMovie(const std::string& fileName, TMovieMeasure& measure);
 
+// Called before the application object exists. A movie's pictures are taken
+// as plain pixels; where the X platform offers OpenGL, the GStreamer back end
+// asks the decoder for pictures in GL memory instead, the pipeline fails
+// after its first pictures ("Internal data stream error") and every later
+// open fails at once. So the platform offers no OpenGL (nothing here draws
+// with it), unless the user's environment chose otherwise.
+void PrepareMediaBackEnd();
+
 } // namespace nocteva

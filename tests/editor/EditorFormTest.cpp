@@ -9,6 +9,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/platform/Dialogs.h"
 #include "core/playback/AnimationControl.h"
+#include "core/playback/MediaPlayers.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
 #include "core/translation/Dictionary.h"
@@ -32,6 +33,10 @@ using namespace nocteva;
 using ::testing::ElementsAre;
 
 namespace {
+
+// The editor prepares the media back end before its application exists; so
+// does this program, whose movie test also runs on an X server.
+[[maybe_unused]] const bool kMediaBackEndPrepared = (PrepareMediaBackEnd(), true);
 
 // The program (a widget application with every class registered) is
 // declared in EditorDataTest.cpp.

@@ -55,19 +55,7 @@ QString RunTool(const QString& program, const QStringList& args)
     return GXvfb->Run(program, args).Output;
 }
 
-// Waits for the condition, checking it again and again; a generous cap
-// only guards against a hang.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 30000)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
+using test::WaitFor;
 
 // The top-level windows the server maps, in order. It listens from before
 // the program starts, so a step window that goes and comes again (the same

@@ -37,6 +37,14 @@ struct TInk {
     int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
     int Count = 0;
     bool Empty() const { return Count == 0; }
+    void Add(int x, int y)
+    {
+        Left = std::min(Left, x);
+        Right = std::max(Right, x);
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+        ++Count;
+    }
 };
 
 class LogoText : public ::testing::Test {
@@ -75,13 +83,8 @@ protected:
         TInk ink;
         for (int y = 0; y < FH; ++y)
             for (int x = 0; x < FW; ++x)
-                if (Pixel(x, y) != Page && (!within || within(x, y)) && (!strong || (Pixel(x, y) >> 16) >= 0x90)) {
-                    ink.Left = std::min(ink.Left, x);
-                    ink.Right = std::max(ink.Right, x);
-                    ink.Top = std::min(ink.Top, y);
-                    ink.Bottom = std::max(ink.Bottom, y);
-                    ++ink.Count;
-                }
+                if (Pixel(x, y) != Page && (!within || within(x, y)) && (!strong || (Pixel(x, y) >> 16) >= 0x90))
+                    ink.Add(x, y);
         return ink;
     }
     // The ink of Text drawn straight onto the page with the system text
@@ -98,13 +101,8 @@ protected:
         TInk ink;
         for (int y = 0; y < FH; ++y)
             for (int x = 0; x < FW; ++x)
-                if ((page.Pixel(x, y) & 0xFFFFFF) != Page) {
-                    ink.Left = std::min(ink.Left, x);
-                    ink.Right = std::max(ink.Right, x);
-                    ink.Top = std::min(ink.Top, y);
-                    ink.Bottom = std::max(ink.Bottom, y);
-                    ++ink.Count;
-                }
+                if ((page.Pixel(x, y) & 0xFFFFFF) != Page)
+                    ink.Add(x, y);
         return ink;
     }
     // The brightest red byte of the frame.

@@ -9,6 +9,7 @@
 #include "core/model/ScreenSaverModel.h"
 #include "core/playback/PlaybackClasses.h"
 #include "core/playback/ScreenSaverSequences.h"
+#include "tests/support/ProcessList.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/XScreenshot.h"
 #include "tests/support/XvfbEnvironment.h"
@@ -298,18 +299,7 @@ int RunTool(const QString& program, const QStringList& args)
     return GXvfb->Run(program, args).ExitCode;
 }
 
-// Waits up to 15 s for the condition.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 15000)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+using test::WaitFor;
 
 class PlayerXvfbTest : public PlayerProgramTest {
 protected:
@@ -665,21 +655,7 @@ TEST_F(PlayerXvfbTest, TheDaemonsWindowLaysOutTheFrameByTheUsersOptions)
     }
 }
 
-// The processes running PROGRAM (an absolute, resolved path).
-std::vector<pid_t> ProcessesOf(const std::string& program)
-{
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code ignored;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == program)
-            found.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return found;
-}
+using test::ProcessesOf;
 
 
 // The X screensaver daemon on the test's server, with the screensaver

@@ -5,9 +5,11 @@
 
 #include "tests/support/XvfbServer.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,20 @@ inline TXvfbEnvironment* AddXvfbEnvironment(std::string screen,
     auto* environment = new TXvfbEnvironment(std::move(screen), std::move(tools), std::move(ready));
     ::testing::AddGlobalTestEnvironment(environment);
     return environment;
+}
+
+// Waits for the condition, checking it again and again; the cap only guards
+// against a hang.
+inline bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 30000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 } // namespace nocteva::test
