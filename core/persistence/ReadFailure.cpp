@@ -103,6 +103,12 @@ bool After(std::string_view message, std::string_view prefix, std::string_view& 
     return true;
 }
 
+// A failed write says what the system said; anything else failed reading.
+bool IsWriteFailure(const std::exception& e)
+{
+    return dynamic_cast<const EWriteError*>(&e) || dynamic_cast<const EFCreateError*>(&e);
+}
+
 } // namespace
 
 std::string OneLineText(std::string_view text, std::size_t maxChars)
@@ -193,9 +199,7 @@ std::string ReadFailureText(const std::exception& e, std::int64_t dataStart)
         where = "at byte " + std::to_string(offset + dataStart);
     if (!place.empty())
         where += (where.empty() ? "in " : ", in ") + place;
-    // A failed write says what the system said; anything else failed reading.
-    const bool write = dynamic_cast<const EWriteError*>(&e) || dynamic_cast<const EFCreateError*>(&e);
-    std::string head = write ? where : "cannot be read" + (where.empty() ? std::string() : " " + where);
+    std::string head = IsWriteFailure(e) ? where : "cannot be read" + (where.empty() ? std::string() : " " + where);
     head = OneLineText(head, MaxMessageLength - MinReasonLength);
     const std::string reason = ReadFailureReason(e);
     if (head.empty())
@@ -208,8 +212,7 @@ std::string FileReadFailureMessage(const std::string& fileName, const std::excep
     const std::string name = OneLineText(fileName, MaxFileNameLength);
     const std::string text = ReadFailureText(e, dataStart);
     // "FILE cannot be read ...", "FILE is not ..."; a failed write "FILE: ...".
-    const bool write = dynamic_cast<const EWriteError*>(&e) || dynamic_cast<const EFCreateError*>(&e);
-    return name + (write ? ": " : " ") +
+    return name + (IsWriteFailure(e) ? ": " : " ") +
            CutText(text, std::max(MinReasonLength, MaxMessageLength - std::min(name.size() + 2, MaxMessageLength)));
 }
 
