@@ -3,6 +3,7 @@
 #include "core/model/ScreenSaverFiles.h"
 #include "core/model/ScreenSaverModel.h"
 #include "core/model/XScreenSaverConfig.h"
+#include "core/persistence/ReadFailure.h"
 #include "core/platform/StagedFile.h"
 
 #include <cerrno>
@@ -110,8 +111,9 @@ TSetupInstallResult InstallCarriedScreenSaver(const TScreenSaverInfo& info, TStr
                                   } catch (const EFOpenError&) {
                                       throw;
                                   } catch (const std::exception& e) {
-                                      throw EAppstreamError("The screensaver the setup program carries cannot be read: " +
-                                                            std::string(e.what()));
+                                      // "... carries cannot be read at byte N, in ...: REASON"
+                                      throw EAppstreamError("The screensaver the setup program carries " +
+                                                            ReadFailureText(e));
                                   }
                               });
     result.SettingsProgramStarted = EnterInstalledScreenSaver(result.FileName, info.ScreenSaverName, makeCurrent);

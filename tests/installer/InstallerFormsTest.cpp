@@ -415,7 +415,7 @@ TEST_F(InstallerForms, AFailedInstallationIsShownAndTheStepsStop)
              bytes[bytes.rfind("TSequence") + 8] = 'X';
              WriteFile(Setup(), bytes);
          },
-         "Error: The screensaver the setup program carries cannot be read: "},
+         "Error: The screensaver the setup program carries cannot be read at byte "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

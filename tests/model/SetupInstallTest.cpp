@@ -223,8 +223,9 @@ TEST_F(SetupInstallFiles, ACarriedScreenSaverThatDoesNotReadIsNotInstalled)
         InstallFromSetup(damaged.string(), true);
         FAIL() << "installed";
     } catch (const EAppstreamError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("The screensaver the setup program carries cannot be read: "));
-        EXPECT_THAT(e.what(), HasSubstr("TSequencX"));
+        EXPECT_THAT(e.what(), HasSubstr("The screensaver the setup program carries cannot be read at byte "));
+        EXPECT_THAT(e.what(), HasSubstr("the class \"TSequencX\" is not known"));
+        EXPECT_THAT(e.what(), Not(HasSubstr("Error in procedure")));
     }
     EXPECT_THAT(FolderEntries(Installed()), IsEmpty());
     EXPECT_FALSE(fs::exists(Settings()));
