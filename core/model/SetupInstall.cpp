@@ -89,7 +89,7 @@ bool EnterInstalledScreenSaver(const std::string& installedFile, const std::stri
 {
     // The name as the user knows it, blanks and all, in what the daemon's
     // list can hold.
-    const std::string name = fs::path(SafeScreenSaverFileName(screenSaverName)).stem().string();
+    const std::string name = SafeScreenSaverBaseName(screenSaverName);
     if (makeCurrent)
         return InstallAsCurrentScreenSaver(installedFile, name);
     ListScreenSaverForXScreenSaver(installedFile, name);
